@@ -1,7 +1,8 @@
 #pragma once
 // The lines a file's matches give: every line a match touches, with the
 // match as a region relative to that line, and the context lines around
-// them. Built only for files that have matches.
+// them. Built only for files that have matches, reading the text only as
+// far as the last line written.
 
 #include <atomic>
 #include <cstdint>

@@ -2,16 +2,18 @@
 // by bench/catalogue/unpack_linux_tree.sh), page cache warm: the time from
 // the start to the end of the search and to its first report, for a literal
 // and a regex over git's ignore rules, beside `rg -n`, `grep -rn` and
-// `git grep -n` in the same run. The results go through the Find Results
-// text as they would to a view; the longest main-thread item while they
-// stream and the peak resident memory are reported with them, and each peer
-// beside ours as the ratio ours / peer of the median and of the 90th
-// percentile.
+// `git grep -n` in the same run, the threaded peers on as many threads as
+// ours. The results go through the Find Results text as they would to a
+// view; the longest main-thread item while they stream and the peak
+// resident memory are reported with them, and each peer beside ours as the
+// ratio ours / peer of the median and of the 95th percentile.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -24,7 +26,6 @@
 #include "core/task_pool.h"
 #include "file_search/search_files.h"
 #include "file_search/textual_results_handler.h"
-#include "tests/support/median_and_tail.h"
 
 namespace {
 
@@ -66,9 +67,22 @@ pattern const patterns[] = {{"spin_lock_irqsave", false}, {"spin_lock(_irq)?\\("
 // Our sorted totals by pattern, for the peers' ratios.
 std::vector<double> our_totals[2];
 
-double at_fraction(std::vector<double> const& sorted, size_t numerator) {
-    return sorted[std::min(sorted.size() - 1, sorted.size() * numerator / 10)];
+double at_fraction(std::vector<double> const& sorted, double fraction) {
+    return sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * fraction))];
 }
+
+// Seconds of runs as the counters "median_ms", "p95_ms" and "p99_ms".
+void report_tail(benchmark::State& state, std::vector<double> seconds, char const* prefix = "") {
+    if (seconds.empty()) return;
+    std::sort(seconds.begin(), seconds.end());
+    std::string const p = prefix;
+    state.counters[p + "median_ms"] = at_fraction(seconds, 0.5) * 1e3;
+    state.counters[p + "p95_ms"] = at_fraction(seconds, 0.95) * 1e3;
+    state.counters[p + "p99_ms"] = at_fraction(seconds, 0.99) * 1e3;
+}
+
+// The threads searching the tree.
+unsigned our_threads() { return search_thread_count(80000, std::max(1u, std::thread::hardware_concurrency())); }
 
 // One search through the Find Results text; times in seconds.
 struct run_times {
@@ -150,14 +164,13 @@ void bm_engine(benchmark::State& state) {
         firsts.push_back(t.first_report);
         longest = std::max(longest, t.longest_item);
     }
-    report_median_and_tail(state, totals);
+    report_tail(state, totals);
     std::sort(totals.begin(), totals.end());
     our_totals[state.range(0)] = totals;
-    std::sort(firsts.begin(), firsts.end());
-    state.counters["first_report_median_ms"] = firsts[firsts.size() / 2] * 1e3;
+    report_tail(state, firsts, "first_report_");
     state.counters["longest_main_item_ms"] = longest * 1e3;
     state.counters["peak_resident_mib"] = double(peak_resident_kib()) / 1024;
-    state.counters["threads"] = search_thread_count(80000, std::max(1u, std::thread::hardware_concurrency()));
+    state.counters["threads"] = our_threads();
 }
 
 // A peer's whole run, its output thrown away.
@@ -166,13 +179,16 @@ void bm_peer(benchmark::State& state, char const* name) {
     pattern const& p = patterns[state.range(0)];
     std::string const quoted = std::string("'") + p.text + "'";
     std::string const root = "'" + linux_root() + "'";
+    // The threaded peers get as many threads as our search.
+    std::string const threads = std::to_string(our_threads());
     std::string command;
     if (std::string(name) == "rg")
-        command = std::string("rg -n --hidden -g '!.git' ") + (p.regex ? "" : "-F ") + "-e " + quoted + " " + root;
+        command = "rg -j " + threads + " -n --hidden -g '!.git' " + (p.regex ? "" : "-F ") + "-e " + quoted + " " + root;
     else if (std::string(name) == "grep")
         command = std::string("grep -rn --exclude-dir=.git ") + (p.regex ? "-P " : "-F ") + "-e " + quoted + " " + root;
     else
-        command = "git -C " + root + " grep -n --untracked " + (p.regex ? "-P " : "-F ") + "-e " + quoted;
+        command = "git -C " + root + " grep --threads " + threads + " -n --untracked " + (p.regex ? "-P " : "-F ") +
+                  "-e " + quoted;
     command += " > /dev/null";
     if (std::system(command.c_str()) != 0) return state.SkipWithError("the peer failed");
     std::vector<double> totals;
@@ -183,12 +199,12 @@ void bm_peer(benchmark::State& state, char const* name) {
         state.SetIterationTime(t);
         totals.push_back(t);
     }
-    report_median_and_tail(state, totals);
+    report_tail(state, totals);
     std::vector<double> const& ours = our_totals[state.range(0)];
     if (ours.empty()) return;
     std::sort(totals.begin(), totals.end());
-    state.counters["ours_over_peer_median"] = at_fraction(ours, 5) / at_fraction(totals, 5);
-    state.counters["ours_over_peer_p90"] = at_fraction(ours, 9) / at_fraction(totals, 9);
+    state.counters["ours_over_peer_median"] = at_fraction(ours, 0.5) / at_fraction(totals, 0.5);
+    state.counters["ours_over_peer_p95"] = at_fraction(ours, 0.95) / at_fraction(totals, 0.95);
 }
 
 void bm_rg(benchmark::State& state) { bm_peer(state, "rg"); }
@@ -196,8 +212,8 @@ void bm_grep(benchmark::State& state) { bm_peer(state, "grep"); }
 void bm_git_grep(benchmark::State& state) { bm_peer(state, "git grep"); }
 
 // Argument 0: the literal, 1: the regex.
-BENCHMARK(bm_engine)->Name("find_in_files_linux/ours")->Arg(0)->Arg(1)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_rg)->Name("find_in_files_linux/rg")->Arg(0)->Arg(1)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_engine)->Name("find_in_files_linux/ours")->Arg(0)->Arg(1)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_rg)->Name("find_in_files_linux/rg")->Arg(0)->Arg(1)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_grep)->Name("find_in_files_linux/grep")->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_git_grep)->Name("find_in_files_linux/git_grep")->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +102,61 @@ TEST(append_result_lines, the_line_that_passes_the_size_limit_is_the_last) {
     used = 0;
     EXPECT_TRUE(append_result_lines(text, spans(text, offsets), 0, {&used, 10000}, &lines));
     EXPECT_EQ(lines.size(), 10u);
+}
+
+// The lines as the text's whole line table gives them: each match entered
+// on every line from the one holding its start to the one holding its end
+// position, then the context around every entered line.
+std::vector<std::string> by_line_table(std::u32string const& text, std::vector<std::pair<int, int>> const& offsets,
+                                       int context) {
+    std::vector<int> starts{0};
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == U'\n') starts.push_back(int(i) + 1);
+    auto line_of = [&](int p) { return int(std::upper_bound(starts.begin(), starts.end(), p) - starts.begin()) - 1; };
+    std::vector<std::vector<std::pair<int, int>>> regions(starts.size());
+    std::vector<bool> written(starts.size());
+    for (auto [a, b] : offsets) {
+        for (int line = line_of(a); line <= line_of(b); ++line) {
+            if (a != b) regions[size_t(line)].emplace_back(a - starts[size_t(line)], b - starts[size_t(line)]);
+            for (int k = -context; k <= context; ++k)
+                if (line + k >= 0 && line + k < int(starts.size())) written[size_t(line + k)] = true;
+        }
+    }
+    std::vector<std::string> out;
+    for (size_t line = 0; line < starts.size(); ++line) {
+        if (!written[line]) continue;
+        std::string s = std::to_string(line);
+        for (auto [a, b] : regions[line]) s += " " + std::to_string(a) + "-" + std::to_string(b);
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(append_result_lines, random_texts_give_the_lines_of_the_whole_line_table) {
+    std::mt19937 random(100);
+    for (int round = 0; round < 3000; ++round) {
+        std::u32string text;
+        int const length = int(random() % 40);
+        for (int i = 0; i < length; ++i) text += random() % 4 == 0 ? U'\n' : U'a';
+        // Non-overlapping matches in text order, empty ones and ones
+        // ending after a break among them.
+        std::vector<std::pair<int, int>> offsets;
+        for (int at = int(random() % 6); at <= length; at += 1 + int(random() % 8)) {
+            int const end = std::min(length, at + int(random() % 7));
+            offsets.emplace_back(at, end);
+            at = end;
+        }
+        int const context = int(random() % 4);
+        std::vector<result_line> lines;
+        std::atomic<int64_t> used{0};
+        EXPECT_TRUE(append_result_lines(text, spans(text, offsets), context, {&used, 0}, &lines));
+        ASSERT_EQ(described(lines), by_line_table(text, offsets, context)) << "round " << round;
+        for (result_line const& l : lines) {
+            size_t start = 0;
+            for (uint32_t i = 0; i < l.line; ++i) start = text.find(U'\n', start) + 1;
+            ASSERT_EQ(l.text, text.substr(start, text.find(U'\n', start) - start)) << "round " << round;
+        }
+    }
 }
 
 }  // namespace

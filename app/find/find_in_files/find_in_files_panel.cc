@@ -408,8 +408,15 @@ void find_in_files_panel::load_state(value_map const& state) {
     if (found != state.end()) where_history_.from_value(found->second);
 }
 
+void find_in_files_panel::on_focus_gained() { state_->fetch_find_clipboard(); }
+
+void find_in_files_panel::on_window_focus_gained() { state_->fetch_find_clipboard(); }
+
 void find_in_files_panel::create_commands(std::vector<command*>* out) {
     if (commands_.empty()) {
+        std::vector<command*> toggles;
+        state_->add_toggle_commands(&toggles);
+        for (command* c : toggles) commands_.emplace_back(c);
         commands_.push_back(std::make_unique<bound_command>("find_all", [this] { find_all(); }));
         commands_.push_back(std::make_unique<bound_command>("replace_all", [this] { replace_all(); }));
         commands_.push_back(std::make_unique<bound_command>("clear_location", [this] { clear_location(); }));

@@ -73,6 +73,9 @@ public:
     bool on_show_again(value const& args) override;
     void on_hidden() override {}
     void on_sheet_activated(sheet*) override {}
+    // The find clipboard may hold a pattern copied in another program.
+    void on_focus_gained() override;
+    void on_window_focus_gained() override;
     bool is_searching() const override { return searches_.is_searching(); }
     void cancel_search() override { searches_.cancel_search(); }
     bool save_state(value_map* state) override;

@@ -2,8 +2,9 @@
 // folder: ctrl+shift+f shows the panel with the focus in the Find field,
 // the typed word and Return search the folder, the results show in the
 // Find Results sheet (or, with "Use Buffer" off, in the output panel), and
-// F4 opens the first result, where the next typing lands. The screenshots
-// (taken as the results arrive) are left in the build folder to look at.
+// F4 opens the first result, where the next typing lands; the Where text
+// searched comes back in the next session. The screenshots (taken as the
+// results arrive) are left in the build folder to look at.
 
 #include <unistd.h>
 
@@ -21,6 +22,24 @@ protected:
     // With a folder, the title names the sheet and the folder.
     static std::string titled(std::string const& name) {
         return name + " (repo) - Corvane Text" + (geteuid() == 0 ? " (SUDO)" : "");
+    }
+    // The editor on the folder, showing the notes with the focus; "--debug"
+    // logs when the plug-ins are loaded, and the commands wait for that.
+    void start_on(std::string const& repo, std::string const& notes) {
+        editor = std::make_unique<test_support::child_process>(
+            std::vector<std::string>{program(), "--detached", "--debug", repo, notes}, rig.environment());
+        ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
+        ASSERT_EQ(desktop.wait_for_active_title(titled("notes.txt"), start_timeout_ms), titled("notes.txt"))
+            << editor->err();
+        ASSERT_TRUE(editor->wait_for_output("plugins loaded", start_timeout_ms)) << editor->out();
+    }
+    // A command handed to the running editor, which runs it before it
+    // answers once its plug-ins are loaded: what is typed next reaches
+    // what the command showed.
+    void hand_command(std::string const& command) {
+        test_support::child_result const handed =
+            test_support::run_child({program(), "--command", command}, rig.environment());
+        ASSERT_EQ(handed.status, 0) << handed.err;
     }
     void screenshot(std::string const& name) {
         if (test_support::find_program("import").empty()) return;
@@ -47,23 +66,12 @@ TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_
         std::filesystem::remove_all(home() + "/.config/corvane-text/Local");
         std::string const target = write("repo/src/target.c", "int one;\nint two;\n    needle here;\n");
         std::string const notes = write("repo/notes.txt", "nothing to find\n");
-        editor = std::make_unique<test_support::child_process>(
-            std::vector<std::string>{program(), "--detached", "--debug", repo, notes}, rig.environment());
-        ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
-        ASSERT_EQ(desktop.wait_for_active_title(titled("notes.txt"), start_timeout_ms), titled("notes.txt"))
-            << editor->err();
-        // A handed command waits for the plug-ins; once they are loaded it
-        // runs before the hand-over is answered, so the panel has the focus
-        // before the typing starts.
-        ASSERT_TRUE(editor->wait_for_output("plugins loaded", start_timeout_ms)) << editor->out();
+        ASSERT_NO_FATAL_FAILURE(start_on(repo, notes));
         if (c.use_buffer) {
             ASSERT_TRUE(desktop.xdotool({"key", "ctrl+shift+f"}));
         } else {
             // The panel's arguments set its options, as a key binding's would.
-            test_support::child_result const handed = test_support::run_child(
-                {program(), "--command", R"(show_panel {"panel": "find_in_files", "use_buffer": false})"},
-                rig.environment());
-            ASSERT_EQ(handed.status, 0) << handed.err;
+            ASSERT_NO_FATAL_FAILURE(hand_command(R"(show_panel {"panel": "find_in_files", "use_buffer": false})"));
         }
         ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "needle"}));
         ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
@@ -95,6 +103,50 @@ TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_
         EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
         editor.reset();
     }
+}
+
+TEST_F(find_in_files_program, the_where_text_searched_comes_back_in_the_next_session) {
+    std::filesystem::remove_all(home() + "/.config/corvane-text/Local");
+    std::string const repo = folder.path() + "/repo";
+    std::filesystem::create_directories(repo + "/src");
+    // Outside the searched folder, and first in the results of the whole
+    // folder: F4 opens it when the Where text was lost.
+    write("repo/aaa.txt", "needle first\n");
+    write("repo/src/target.c", "int one;\n    needle here;\n");
+    std::string const notes = write("repo/notes.txt", "nothing to find\n");
+
+    // The first session searches the folder below; closing the window quits,
+    // and the session keeps the window.
+    ASSERT_NO_FATAL_FAILURE(start_on(repo, notes));
+    ASSERT_NO_FATAL_FAILURE(
+        hand_command(R"(show_panel {"panel": "find_in_files", "use_buffer": false, "where": ")" + repo + R"(/src"})"));
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "needle"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
+    screenshot("find_in_files_first_session");
+    ASSERT_EQ(desktop.wait_for_active_title(titled("notes.txt"), start_timeout_ms), titled("notes.txt"));
+    ASSERT_EQ(rig.run({"wmctrl", "-c", titled("notes.txt")}), 0);
+    ASSERT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+
+    // The next session: the panel's fields show the newest pattern and
+    // Where text, and Return searches them again.
+    editor = std::make_unique<test_support::child_process>(std::vector<std::string>{program(), "--detached"},
+                                                           rig.environment());
+    ASSERT_TRUE(desktop.wait_for_window("Corvane Text", start_timeout_ms));
+    ASSERT_EQ(desktop.wait_for_active_title(titled("notes.txt"), start_timeout_ms), titled("notes.txt"))
+        << editor->err();
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+shift+f"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
+    screenshot("find_in_files_next_session");
+    // The first result F4 opens tells which folder was searched.
+    std::string opened = titled("notes.txt");
+    for (int tries = 0; tries < 30 && opened == titled("notes.txt"); ++tries) {
+        ASSERT_TRUE(desktop.xdotool({"key", "F4"}));
+        opened = desktop.wait_for_active_title(titled("src/target.c"), 1000);
+    }
+    EXPECT_EQ(opened, titled("src/target.c"));
+    ASSERT_EQ(rig.run({"wmctrl", "-c", opened}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
 }
 
 }  // namespace

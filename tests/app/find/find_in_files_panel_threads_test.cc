@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@
 #include "app/find/find_in_files/find_in_files_panel.h"
 #include "app/find/find_in_files/window_search_locations.h"
 #include "app/find/find_state.h"
+#include "core/json_reader.h"
+#include "core/main_thread_queue.h"
+#include "core/utf_conversions.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -19,6 +24,7 @@
 #include "tests/app/find/find_window_fixture.h"
 #include "tests/file_search/run_search.h"
 #include "file_search/where_list.h"
+#include "platform/clipboard.h"
 #include "tests/support/file_texts.h"
 #include "tests/support/json_values.h"
 #include "tests/support/oracle.h"
@@ -215,6 +221,89 @@ TEST_F(find_in_files_panel_threads, an_empty_pattern_finds_nothing_and_keeps_the
     EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"No find pattern"}));
     EXPECT_EQ(panel->where_history().size(), before);
     EXPECT_FALSE(panel->searches().is_searching());
+}
+
+TEST_F(find_in_files_panel_threads, its_toggle_commands_flip_the_options_of_the_find_state) {
+    struct row {
+        char const* command;
+        int option;
+    };
+    row const rows[] = {
+        {"toggle_regex", find_options::regex},
+        {"toggle_case_sensitive", find_options::case_sensitive},
+        {"toggle_whole_word", find_options::whole_word},
+        {"toggle_show_context", find_options::show_context},
+        {"toggle_use_buffer", find_options::use_buffer},
+        {"toggle_use_gitignore", find_options::use_gitignore},
+        {"toggle_preserve_case", find_options::preserve_case},
+        {"toggle_in_selection", find_options::in_selection},
+    };
+    for (row const& r : rows) {
+        bool const before = addon->state().options.is(r.option);
+        run_panel_command(r.command);
+        EXPECT_NE(addon->state().options.is(r.option), before) << r.command;
+        run_panel_command(r.command);
+        EXPECT_EQ(addon->state().options.is(r.option), before) << r.command;
+    }
+}
+
+// A desktop whose find clipboard holds what another program copied; a read
+// is answered on a later turn of the main queue.
+class copied_find_clipboard final : public clipboard_backend {
+public:
+    copied_find_clipboard() { install_clipboard_backend(this); }
+    ~copied_find_clipboard() override { install_clipboard_backend(nullptr); }
+    void set_text(px_clipboard_kind, substring, substring, substring, substring) override {}
+    bool request_text(px_clipboard_kind kind, substring, clipboard_text_callback&& done) override {
+        if (kind != px_find_buffer) return false;
+        px_run_on_main_thread([copied = text, done = std::move(done)]() mutable { std::move(done)(copied, ""); }, 0);
+        return true;
+    }
+    std::string text;
+};
+
+TEST_F(find_in_files_panel_threads, the_panel_or_its_window_gaining_the_focus_reads_the_find_clipboard) {
+    copied_find_clipboard clipboard;
+    // A window without a desktop never has the focus, so the toolkit's
+    // calls are made here.
+    struct focus_case {
+        char const* name;
+        std::function<void()> gain;
+    };
+    focus_case const cases[] = {
+        {"panel", [&] { panel->on_focus_gained(); }},
+        {"window", [&] { window->on_focus_gained(); }},
+    };
+    for (focus_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        clipboard.text = std::string("copied for the ") + c.name;
+        c.gain();
+        drain();
+        EXPECT_EQ(addon->state().pattern.current(), convert_utf8_to_utf32(substring(clipboard.text)));
+        EXPECT_EQ(panel->find_input()->current_view()->buffer->text_utf8(), clipboard.text);
+    }
+}
+
+// A toggle whose class has no rule is drawn at no size, and so is lost.
+TEST(find_in_files_panel_theme, every_toggle_icon_has_a_rule_with_a_shipped_image) {
+    std::string const packages = test_support::source_dir() + "/packages";
+    value theme;
+    ASSERT_TRUE(parse_value(substring(test_support::read_whole(packages + "/Default/Default.corvane-theme")), &theme,
+                            nullptr, nullptr, nullptr));
+    ASSERT_EQ(theme.kind(), vkOBJECT);
+    value const* rules = nullptr;
+    ASSERT_TRUE(theme.find_member("rules", &rules) && rules->kind() == vkARRAY);
+    for (char const* icon : {"icon_regex", "icon_case", "icon_whole_word", "icon_context", "icon_use_buffer",
+                             "icon_use_gitignore", "icon_preserve_case"}) {
+        std::string texture;
+        for (value const& rule : rules->as_array()) {
+            std::string name;
+            if (rule.kind() == vkOBJECT && rule.get_member("class", &name) && name == icon)
+                rule.get_member("layer0.texture", &texture);
+        }
+        ASSERT_FALSE(texture.empty()) << icon;
+        EXPECT_TRUE(std::filesystem::exists(packages + "/" + texture)) << icon << ": " << texture;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // build folder by bench/catalogue/unpack_linux_tree.sh) against two
 // independent searches: over git's ignore rules it finds the (file, line)
 // pairs `rg --hidden -g '!.git'` finds, and without them those of
-// `grep -rnI --exclude-dir=.git`, for literal and regex patterns.
+// `grep -rnI --exclude-dir=.git`, for literal and regex patterns, with
+// case and without.
 //
 // Where the engine differs on purpose, the comparison says so:
 // - Files holding a NUL byte are binary to all three and left out by both
@@ -52,6 +53,7 @@ struct pattern_case {
     // Found only in files that git's rules ignore (".*" leaves out the
     // tree's dot files).
     bool ignored_only = false;
+    bool ignore_case = false;
 };
 
 pattern_case const literal_cases[] = {
@@ -100,6 +102,18 @@ pattern_case const regex_cases[] = {
     {"^\\}", true},
     {"int\\s+ret;", true, true},
     {"else\\s*\\{", true, true},
+};
+
+// Without case: the peers fold case by Unicode's simple folding, as the
+// engine does (a fold that differed would show as a line one side finds).
+pattern_case const no_case_cases[] = {
+    {"copyright (c)", false, false, false, true},
+    {"Spin_Lock_IrqSave", false, false, false, true},
+    {"kconfig", false, false, false, true},
+    {"export_SYMBOL_gpl(", false, false, false, true},
+    {"mutex_(un)?lock\\(", true, false, false, true},
+    {"^#if(n)?def config_[a-z0-9_]+$", true, false, false, true},
+    {"#include <LINUX/[a-z]+\\.H>", true, false, false, true},
 };
 
 // CTest names each case after this text, and a "[" or "]" in a name splits
@@ -208,7 +222,7 @@ engine_lines search_with_engine(pattern_case const& c, bool use_gitignore) {
     search_spec spec;
     spec.pattern = convert_utf8_to_utf32(substring(c.text));
     spec.regex = c.regex;
-    spec.case_sensitive = true;
+    spec.case_sensitive = !c.ignore_case;
     spec.use_gitignore = use_gitignore;
     if (!use_gitignore) spec.folder_filter.exclude.push_back(parse_pattern(substring(".git")));
     spec.add_root(substring(linux_root()));
@@ -269,6 +283,7 @@ TEST_P(linux_search_threads, over_git_ignore_rules_finds_what_ripgrep_finds) {
     pattern_case const& c = GetParam();
     std::vector<std::string> argv{"rg", "--no-heading", "-n", "--null", "--hidden", "-g", "!.git"};
     if (!c.regex) argv.push_back("-F");
+    if (c.ignore_case) argv.push_back("-i");
     std::set<found_line> const peer =
         peer_lines(argv + std::vector<std::string>{"-e", c.text, linux_root()}, false);
     expect_same_lines(c, search_with_engine(c, true), peer, "rg", c.ignored_only);
@@ -280,13 +295,15 @@ TEST_P(linux_search_threads, without_ignore_rules_finds_what_grep_finds) {
         // Characters, as the engine reads them. (grep's "\\b" still knows
         // only ASCII letters: no pattern here puts one beside another letter.)
         setenv("LC_ALL", "C.UTF-8", 1);
-        return peer_lines({"grep", "-rnIZ", "--exclude-dir=.git", c.regex ? "-P" : "-F", "-e", c.text, linux_root()},
-                          true);
+        std::vector<std::string> argv{"grep", "-rnIZ", "--exclude-dir=.git", c.regex ? "-P" : "-F"};
+        if (c.ignore_case) argv.push_back("-i");
+        return peer_lines(argv + std::vector<std::string>{"-e", c.text, linux_root()}, true);
     }();
     expect_same_lines(c, search_with_engine(c, false), peer, "grep", false);
 }
 
 INSTANTIATE_TEST_SUITE_P(literal, linux_search_threads, ::testing::ValuesIn(literal_cases));
 INSTANTIATE_TEST_SUITE_P(regex, linux_search_threads, ::testing::ValuesIn(regex_cases));
+INSTANTIATE_TEST_SUITE_P(no_case, linux_search_threads, ::testing::ValuesIn(no_case_cases));
 
 }  // namespace
