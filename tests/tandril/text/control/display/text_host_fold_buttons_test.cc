@@ -38,16 +38,20 @@ changed_box changes(std::vector<uint32_t> const& a, std::vector<uint32_t> const&
     return box;
 }
 
-// The box of the pixels in the fold marker's default yellow (255, 221, 51,
-// allowing for the icon's soft edges) from column x0 to x1 in the top
-// `rows` rows.
-changed_box marker_pixels(std::vector<uint32_t> const& shot, int width, int x0, int x1, int rows) {
+// The box of the pixels that turned the fold marker's default yellow (255,
+// 221, 51, drawn over white by the icon's partial alpha) from `before` to
+// `after`, from column x0 on in the top `rows` rows. Comparing keeps out the
+// yellow fringes of the text's subpixel edges.
+changed_box marker_pixels(std::vector<uint32_t> const& before, std::vector<uint32_t> const& after, int width,
+                          int x0, int rows) {
     changed_box box;
-    for (int y = 0; y < rows && static_cast<size_t>((y + 1) * width) <= shot.size(); ++y) {
-        for (int x = x0; x < x1; ++x) {
-            uint32_t const p = shot[static_cast<size_t>(y * width + x)];
-            int const r = p & 0xff, g = p >> 8 & 0xff, b = p >> 16 & 0xff;
-            if (r < 200 || g < 170 || b > 140 || r - b < 100) continue;
+    if (before.size() != after.size()) return box;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = x0; x < width; ++x) {
+            size_t const i = static_cast<size_t>(y * width + x);
+            uint32_t const p = after[i];
+            int const r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;  // ARGB words
+            if (p == before[i] || r < 250 || b > g - 40) continue;
             box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
             box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
         }
@@ -101,8 +105,6 @@ TEST_F(TextHostFoldTest, resting_in_the_gutter_shows_them_and_a_click_folds_and_
     EXPECT_LE(button.x1 - button.x0, 10);
     EXPECT_LE(button.y1 - button.y0, 10);
 
-    EXPECT_TRUE(marker_pixels(bare, width, 0, width, line_rows).empty()) << "yellow before any fold";
-
     int const x = (button.x0 + button.x1) / 2, y = (button.y0 + button.y1) / 2;
     move_to(x, y);
     xdotool({"click", "1"});
@@ -112,7 +114,7 @@ TEST_F(TextHostFoldTest, resting_in_the_gutter_shows_them_and_a_click_folds_and_
     for (int tries = 0; tries < 50 && icon.empty(); ++tries) {
         int32_t w = 0, h = 0;
         std::vector<uint32_t> const folded = screenshot(&w, &h);
-        icon = marker_pixels(folded, w, button.x1 + 1, w, line_rows);
+        icon = marker_pixels(bare, folded, w, button.x1 + 1, line_rows);
         if (icon.empty()) usleep(100000);
     }
     ASSERT_FALSE(icon.empty()) << "the folded line shows no icon";
