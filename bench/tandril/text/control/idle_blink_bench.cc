@@ -1,5 +1,5 @@
-// Idle cost of a blinking caret: the context switches per minute of every
-// thread of a focused editor window that only blinks, in the text control
+// Idle cost of a blinking caret: the wake-ups per minute of every thread of
+// a focused editor window that only blinks, in the text control
 // (text_host) against gedit. Both read one GTK settings file: the same blink
 // time, and a blink time-out past the watched window, since the peer would
 // otherwise stop blinking ten seconds after its start and be measured idle.
@@ -37,8 +37,10 @@ test_support::display_rig* blinking_rig() {
     return started.get();
 }
 
-// Voluntary and involuntary switches of each of the process's threads.
-std::map<std::string, long> context_switches(pid_t pid) {
+// The voluntary switches of each of the process's threads: each is a sleep
+// that something then woke. Involuntary ones are preemptions, which only
+// count how busy the machine is.
+std::map<std::string, long> voluntary_switches(pid_t pid) {
     std::map<std::string, long> counts;
     std::string const tasks = "/proc/" + std::to_string(pid) + "/task";
     DIR* folder = opendir(tasks.c_str());
@@ -47,13 +49,8 @@ std::map<std::string, long> context_switches(pid_t pid) {
         if (entry->d_name[0] == '.') continue;
         std::ifstream status(tasks + "/" + entry->d_name + "/status");
         std::string key;
-        long count = 0;
-        long& total = counts[entry->d_name];
         while (status >> key) {
-            if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") {
-                status >> count;
-                total += count;
-            }
+            if (key == "voluntary_ctxt_switches:") status >> counts[entry->d_name];
         }
     }
     closedir(folder);
@@ -115,9 +112,9 @@ double bm_idle(benchmark::State& state, std::vector<std::string> argv, char cons
         }
         // Past the start-up's own work.
         sleep(3);
-        std::map<std::string, long> const before = context_switches(child.process_id());
+        std::map<std::string, long> const before = voluntary_switches(child.process_id());
         sleep(watched_seconds);
-        std::map<std::string, long> const after = context_switches(child.process_id());
+        std::map<std::string, long> const after = voluntary_switches(child.process_id());
         per_minute = static_cast<double>(switches_between(before, after)) * 60 / watched_seconds;
         state.counters["wakeups_per_minute"] = per_minute;
     }
