@@ -15,8 +15,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/main_thread_queue.h"
 #include "platform/gtk_tables.inc"
+#include "platform/idle_release_timer.h"
 #include "platform/interfaces/window.h"
 #include "platform/main_loop.h"
 #include "platform/pointer_input.h"
@@ -35,7 +35,6 @@ namespace {
 struct scratch_buffer {
     uint32_t* pixels = nullptr;
     std::size_t capacity = 0;  // in pixels
-    uint64_t uses = 0;
 };
 
 scratch_buffer& scratch() {
@@ -43,18 +42,16 @@ scratch_buffer& scratch() {
     return buffer;
 }
 
-constexpr int release_check_ms = 1000;
+// The buffer goes after a second in which no paint asked for it.
+constexpr int release_idle_ms = 1000;
 
-// Frees the buffer when no paint used it since the check was posted.
-void check_scratch_use(uint64_t seen) {
-    scratch_buffer& b = scratch();
-    if (b.uses != seen) {
-        uint64_t const now = b.uses;
-        px_run_on_main_thread([now] { check_scratch_use(now); }, release_check_ms);
-        return;
-    }
-    std::free(b.pixels);
-    b = {};
+idle_release_timer& scratch_release() {
+    // Never destroyed: a paint may come while the process exits.
+    static idle_release_timer* const timer = new idle_release_timer(release_idle_ms, [] {
+        std::free(scratch().pixels);
+        scratch() = {};
+    });
+    return *timer;
 }
 
 // Past this many the dirty rectangles cost OpenGL more than painting their
@@ -165,14 +162,12 @@ uint32_t* px_scratch_pixels(int width, int height) {
     std::size_t const wanted =
         static_cast<std::size_t>(std::max(width, 1)) * static_cast<std::size_t>(std::max(height, 1));
     if (wanted > b.capacity) {
-        bool const idle = b.uses == 0;
         auto* grown = static_cast<uint32_t*>(std::realloc(b.pixels, wanted * sizeof(uint32_t)));
         if (!grown) std::abort();
         b.pixels = grown;
         b.capacity = wanted;
-        if (idle) px_run_on_main_thread([] { check_scratch_use(1); }, release_check_ms);
     }
-    ++b.uses;
+    scratch_release().used();
     return b.pixels;
 }
 

@@ -6,7 +6,10 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include <memory>
+
 #include "platform/gtk_tables.inc"
+#include "platform/idle_release_timer.h"
 #include "platform/px_window_record.h"
 #include "platform/window_gl_state.h"
 #include "render/opengl/gl_headers.inc"
@@ -14,21 +17,11 @@
 
 namespace {
 
-constexpr int release_check_ms = 1000;
+// The framebuffer goes after a second in which the window did not draw.
+constexpr int release_idle_ms = 1000;
 
 void make_current(px_window_t* window) {
     gdk_api.gdk_gl_context_make_current(static_cast<GdkGLContext*>(window->gl_context));
-}
-
-void check_framebuffer_use(px_window_t* window) {
-    px_window_gl_state& state = *window->gl_state;
-    if (state.drawn_since_last_check) {
-        state.drawn_since_last_check = false;
-        state.release_timer = px_set_timeout([window] { check_framebuffer_use(window); }, release_check_ms);
-        return;
-    }
-    make_current(window);
-    delete_window_framebuffer(state);
 }
 
 void allocate_attachment(px_window_gl_state& state, int width, int height) {
@@ -62,8 +55,6 @@ void bind_window_framebuffer(px_window_t* window, int width, int height) {
         } else {
             gl_api.glGenRenderbuffers(1, &state.colour_renderbuffer);
         }
-        px_cancel_timeout(state.release_timer);
-        state.release_timer = px_set_timeout([window] { check_framebuffer_use(window); }, release_check_ms);
     }
     gl_api.glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
     if (made || state.framebuffer_width != uint32_t(width) || state.framebuffer_height != uint32_t(height)) {
@@ -71,7 +62,13 @@ void bind_window_framebuffer(px_window_t* window, int width, int height) {
         state.framebuffer_height = uint32_t(height);
         allocate_attachment(state, width, height);
     }
-    state.drawn_since_last_check = true;
+    if (!state.release_timer) {
+        state.release_timer = std::make_unique<idle_release_timer>(release_idle_ms, [window] {
+            make_current(window);
+            delete_window_framebuffer(*window->gl_state);
+        });
+    }
+    state.release_timer->used();
 }
 
 void present_window_framebuffer(px_window_t* window, cairo_t* cr, int scale, int width, int height) {
@@ -87,8 +84,7 @@ void present_window_framebuffer(px_window_t* window, cairo_t* cr, int scale, int
 }
 
 void delete_window_framebuffer(px_window_gl_state& state) {
-    px_cancel_timeout(state.release_timer);
-    state.release_timer = nullptr;
+    if (state.release_timer) state.release_timer->stop();
     if (state.framebuffer) gl_api.glDeleteFramebuffers(1, &state.framebuffer);
     if (state.colour_texture) gl_api.glDeleteTextures(1, &state.colour_texture);
     if (state.colour_renderbuffer) gl_api.glDeleteRenderbuffers(1, &state.colour_renderbuffer);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/main_thread_queue.h"
+#include "platform/idle_release_timer.h"
 #include "render/opengl/gl_render_data.h"
 
 struct px_window_gl_state {
@@ -18,6 +18,6 @@ struct px_window_gl_state {
     unsigned colour_renderbuffer = 0;
     // The device size the attachment was last allocated for.
     uint32_t framebuffer_width = 0, framebuffer_height = 0;
-    bool drawn_since_last_check = false;
-    SP<px_timeout_work_proxy> release_timer;
+    // Frees the framebuffer once the window stops drawing for a while.
+    std::unique_ptr<idle_release_timer> release_timer;
 };

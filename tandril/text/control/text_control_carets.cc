@@ -8,6 +8,7 @@
 #include "core/main_thread_queue.h"
 #include "platform/interfaces/window.h"
 #include "platform/system_settings.h"
+#include "platform/window_input.h"
 #include "render/geometry_ops.h"
 #include "render/ui_scale.h"
 #include "render/unicode_font.h"
@@ -96,6 +97,11 @@ void tandril_text_control::update_carets() {
     }
     carets = std::move(fresh);
     for (caret_entry& entry : carets) place_caret(entry);
+    // The input method shows its candidates beside the last caret.
+    if (!carets.empty()) {
+        rect const at = carets.back().caret->rect_in_window();
+        px_window_set_ime_cursor_location(px_window(), at.x0, at.y0, at.x1, at.y1);
+    }
 
     double const now = ui_now_seconds();
     double const interval = blink_interval();

@@ -30,8 +30,9 @@
 // committing the highlighted one ("auto_complete_commit_on_tab"), and
 // answers ctrl+shift+s.
 // "theme" shows line numbers and styles the window with the built-in base
-// theme (the gutter's fold buttons), its images read from the "Theme - Default" package beside the
-// keymap's, the theme's foreground dark grey.
+// theme (the gutter's fold buttons), its images and the folded lines' icons
+// read from the "Theme - Default" package beside the keymap's, the theme's
+// foreground dark grey.
 
 #include <cstdio>
 #include <memory>
@@ -288,7 +289,7 @@ int main(int argc, char** argv) {
     std::string const folder = keymap_path.substr(0, keymap_path.rfind('/') + 1);
     SP<loaded_theme> theme;
     if (has_mode("theme")) {
-        for (char const* image : {"fold_button_open", "fold_button_closed"}) {
+        for (char const* image : {"fold_button_open", "fold_button_closed", "fold", "fold_large"}) {
             for (char const* scale : {"", "@2x", "@3x"}) {
                 std::string const leaf = std::string("common/") + image + scale + ".png";
                 if (!read_file((folder + "../Theme - Default/" + leaf).c_str(),

@@ -1,7 +1,7 @@
 // The gutter's fold buttons in a real window, drawn by the built-in base
 // theme: they appear where the pointer rests in the gutter, a click on one
-// folds its block and a second click opens it, and they fade away once the
-// pointer moves on to the text.
+// folds its block, which then ends in the fold icon, and a second click
+// opens it, and they fade away once the pointer moves on to the text.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,27 @@ changed_box changes(std::vector<uint32_t> const& a, std::vector<uint32_t> const&
     return box;
 }
 
+// The box of the pixels that turned the fold marker's default yellow (255,
+// 221, 51, drawn over white by the icon's partial alpha) from `before` to
+// `after`, from column x0 on in the top `rows` rows. Comparing keeps out the
+// yellow fringes of the text's subpixel edges.
+changed_box marker_pixels(std::vector<uint32_t> const& before, std::vector<uint32_t> const& after, int width,
+                          int x0, int rows) {
+    changed_box box;
+    if (before.size() != after.size()) return box;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = x0; x < width; ++x) {
+            size_t const i = static_cast<size_t>(y * width + x);
+            uint32_t const p = after[i];
+            int const r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;  // ARGB words
+            if (p == before[i] || r < 250 || b > g - 40) continue;
+            box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
+            box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
+        }
+    }
+    return box;
+}
+
 struct TextHostFoldTest : text_host_testing::TextHostTest {
     void SetUp() override {
         TextHostTest::SetUp();
@@ -62,6 +83,8 @@ struct TextHostFoldTest : text_host_testing::TextHostTest {
     }
     // The top of the first line, clear of the caret and the rows below.
     static constexpr int first_line_rows = 14;
+    // The whole first line.
+    static constexpr int line_rows = 18;
 };
 
 TEST_F(TextHostFoldTest, resting_in_the_gutter_shows_them_and_a_click_folds_and_opens_the_block) {
@@ -85,6 +108,18 @@ TEST_F(TextHostFoldTest, resting_in_the_gutter_shows_them_and_a_click_folds_and_
     int const x = (button.x0 + button.x1) / 2, y = (button.y0 + button.y1) / 2;
     move_to(x, y);
     xdotool({"click", "1"});
+    // The folded line ends in the theme's fold icon, tinted in the fold
+    // marker's colour: 17 by 7 pixels at this font size.
+    changed_box icon;
+    for (int tries = 0; tries < 50 && icon.empty(); ++tries) {
+        int32_t w = 0, h = 0;
+        std::vector<uint32_t> const folded = screenshot(&w, &h);
+        icon = marker_pixels(bare, folded, w, button.x1 + 1, line_rows);
+        if (icon.empty()) usleep(100000);
+    }
+    ASSERT_FALSE(icon.empty()) << "the folded line shows no icon";
+    EXPECT_LE(icon.x1 - icon.x0 + 1, 17);
+    EXPECT_LE(icon.y1 - icon.y0 + 1, 7);
     // Below the folded first line comes "two".
     xdotool({"key", "ctrl+Home", "Down"});
     xdotool({"type", "X"});
