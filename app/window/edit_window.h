@@ -434,6 +434,9 @@ public:
     std::vector<SP<app_addon>> const& addons() const { return addons_; }
     // What the command palette remembers in this window.
     filter_state& command_palette_state() { return command_palette_state_; }
+    // The completions chosen in this window's text sheets, which all their
+    // controls learn from; only its selected items are kept.
+    filter_state& auto_complete_memory() { return auto_complete_memory_; }
     grid_layout_control* pane_grid() const { return panes_.get(); }
     // Null for an index out of range.
     pane_container_control* pane(int group) const;
@@ -549,6 +552,8 @@ private:
     SP<reference> reference_;
     std::vector<SP<app_addon>> addons_;
     filter_state command_palette_state_;
+    // Before the sheet list: the sheets' controls point into it.
+    filter_state auto_complete_memory_;
     bool destroying_ = false;
     // The close chain answered yes: what is left may go silently.
     bool close_confirmed_ = false;

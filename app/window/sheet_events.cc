@@ -244,11 +244,11 @@ void edit_window::on_post_move(sheet* s) {
 
 void edit_window::attach_sheet(text_sheet* s, bool attached) {
     if (attached) {
-        s->attach_to_window(project_settings_, overlay_settings_);
+        s->attach_to_window(&auto_complete_memory_.selected_items, project_settings_, overlay_settings_);
         s->set_window_control(this);
         s->show_minimap(minimap_shown_);
     } else {
-        s->attach_to_window(nullptr, nullptr);
+        s->attach_to_window(nullptr, nullptr, nullptr);
         s->set_window_control(nullptr);
     }
     text_sheet_diff_base* base = s->diff_base();

@@ -129,6 +129,7 @@ void edit_window::save_session(value_map* state, int mode, int64_t* contents_bud
     }
     out["select_project"] = to_value(select_project_state_);
     out["command_palette"] = to_value(command_palette_state_);
+    out["auto_complete"] = selected_items_to_value(auto_complete_memory_);
     out["file_history"] = mode == 0 ? new_window_file_history(file_history_, *sheets_) : file_history_.to_value();
     panels_.save_state(state);
     out["settings"] = value(window_settings_->own_values());
@@ -191,6 +192,8 @@ void edit_window::load_session(value const& state) {
     }
     read_filter_state(state, "select_project", &select_project_state_);
     read_filter_state(state, "command_palette", &command_palette_state_);
+    if (value const* memory = nullptr; state.get_object_member("auto_complete", &memory))
+        selected_items_from_value(*memory, &auto_complete_memory_);
     if (value const* history = nullptr; state.find_member("file_history", &history)) file_history_.from_value(*history);
     if (state.kind() == vkOBJECT) panels_.load_state(state.as_object());
     replace_own_values(state, "settings", *window_settings_);

@@ -75,11 +75,13 @@ text_sheet::~text_sheet() {
     run_on_close();
 }
 
-void text_sheet::attach_to_window(SP<settings> project, SP<settings> mode) {
-    if (project == project_settings && mode == mode_settings) return;
+void text_sheet::attach_to_window(selection_history_store* history, SP<settings> project, SP<settings> mode) {
+    if (history == completion_history && project == project_settings && mode == mode_settings) return;
+    completion_history = history;
     project_settings = std::move(project);
     mode_settings = std::move(mode);
     if (!control_) return;
+    control_->set_completion_history(completion_history);
     control_->set_window_layers(project_settings, mode_settings);
     control_->apply_syntax_settings(string_setting(*buffer()->get_settings(), "syntax", plain_text_syntax_path), true);
 }
@@ -185,6 +187,7 @@ void text_sheet::set_buffer(SP<TextBuffer> b) {
     }
     TextServicesContext context = services->context();
     context.owner = this;
+    context.completion_history = completion_history;
     SP<TextBufferView> v = b->create_view(services->font_factory.get(), true);
     control_ = SP<sheet_text_control>(new sheet_text_control(std::move(v), context));
     control_->sheet = this;
@@ -305,7 +308,7 @@ SP<sheet> text_sheet::clone() {
     SP<text_sheet> copy(new text_sheet(services, watcher));
     copy->change_listener_ = change_listener_;
     copy->window_control = window_control;
-    copy->attach_to_window(project_settings, mode_settings);
+    copy->attach_to_window(completion_history, project_settings, mode_settings);
     copy->show_minimap_ = show_minimap_;
     if (TextBuffer* b = buffer()) copy->set_buffer(SP<TextBuffer>(b));
     copy->refresh_status();

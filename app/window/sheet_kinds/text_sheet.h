@@ -22,6 +22,7 @@ class TextServices;
 struct px_window_t;
 class settings;
 class file_watcher;
+class selection_history_store;
 class sheet_text_control;
 class text_sheet_container_control;
 class text_sheet_file_change_listener;
@@ -36,9 +37,10 @@ public:
     text_sheet(text_sheet const&) = delete;
     text_sheet& operator=(text_sheet const&) = delete;
 
-    // The window's project and mode layers (either may be null): the
-    // buffer's settings are linked anew over them.
-    void attach_to_window(SP<settings> project, SP<settings> mode);
+    // The window's record of chosen completions, which the sheet's control
+    // learns from (null when detached), and its project and mode layers
+    // (either may be null): the buffer's settings are linked anew over them.
+    void attach_to_window(selection_history_store* completion_history, SP<settings> project, SP<settings> mode);
 
     // The window's control (null when detached): a change on disk seen
     // while it is in the background waits until window_focused.
@@ -140,6 +142,7 @@ private:
     TextServices* services;
     file_watcher* watcher;
     control* window_control = nullptr;
+    selection_history_store* completion_history = nullptr;
     SP<text_sheet_file_change_listener> change_listener_;
     SP<text_sheet_diff_base> diff_base_;
     SP<settings> project_settings;

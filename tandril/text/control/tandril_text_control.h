@@ -28,6 +28,7 @@
 #include "platform/interfaces/input_client.h"
 #include "render/color_modifier.h"
 #include "plugin/plugin_handler.h"
+#include "tandril/text/control/annotations/visible_line_annotations.h"
 #include "tandril/text/control/carets/caret_control.h"
 #include "tandril/text/control/fold_buttons/fold_button_control.h"
 #include "tandril/text/control/interfaces/text_control_interface.h"
@@ -380,6 +381,7 @@ private:
     void remove_phantom_wrappers();
     // By annotation id.
     std::map<int64_t, SP<annotation_html_control>> annotations_;
+    annotation_line_memo annotation_lines;
     // 32 and 10 line heights once annotations show.
     vec2 popup_size_base;
     bool annotations_dimmed_ = false;

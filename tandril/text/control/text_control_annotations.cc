@@ -19,7 +19,6 @@
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
-#include "tandril/text/view/line_helpers.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ SP<annotation_html_control> make_annotation(line_annotation const& shown, bool i
 }  // namespace
 
 void tandril_text_control::update_annotations() {
-    std::vector<annotated_line> const lines = visible_line_annotations(*view);
+    std::vector<annotated_line> const lines = visible_line_annotations(*view, &annotation_lines);
     if (lines.empty() && annotations_.empty()) return;
     double const scale = ui_scale();
     double const line_height = view->line_height().first;
@@ -79,7 +78,7 @@ void tandril_text_control::update_annotations() {
         shown->mark_colour = view->style.globals.foreground.to_rgba32();
         shown->several = line.annotations.size() > 1;
         shown->right_space = annotation_right_space(shown->several, shown->more_than_one_line(), scale);
-        shown->line_end = line_end(*view, record.position);
+        shown->line_end = line.end;
         vec2 const end = view->text_to_layout(shown->line_end);
         inline_annotation_place const place = place_inline_annotation(
             shown->preferred_width(), {origin.x + end.x, origin.y + end.y}, left, visible, line_height, scale);
@@ -101,7 +100,7 @@ void tandril_text_control::update_annotations() {
 void tandril_text_control::show_annotation_popup(annotation_html_control& hovered) {
     SP<annotation_html_control> const keep(&hovered);
     int64_t const row = view->buffer->row_col(hovered.line_end).row;
-    std::vector<annotated_line> const lines = visible_line_annotations(*view);
+    std::vector<annotated_line> const lines = visible_line_annotations(*view, &annotation_lines);
     auto const line = std::find_if(lines.begin(), lines.end(), [row](annotated_line const& l) { return l.row == row; });
     if (line == lines.end()) return;
     double const scale = ui_scale();

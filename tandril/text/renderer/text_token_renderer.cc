@@ -17,6 +17,9 @@ namespace {
 
 double round_half_up(double v) { return std::floor(v + 0.5); }
 
+// Beyond this many points the kept answers start again.
+constexpr size_t known_points_limit = 4096;
+
 // NaN and inverted rectangles meet nothing.
 bool is_usable(rect const& r) { return r.x0 <= r.x1 && r.y0 <= r.y1; }
 
@@ -64,8 +67,28 @@ int64_t text_token_renderer::hit_test(vec2 layout_point, hit_test_mode mode) {
 }
 
 vec2 text_token_renderer::text_to_layout(int64_t point) {
-    layout_point const p = storage.text_to_point(ensure_layout(), point);
-    return {round_half_up(p.x), round_half_up(p.y)};
+    // Laid out first, so that the storage's counters include this layout.
+    uint32_t const index = ensure_layout();
+    auto const current = [this](uint64_t version, unsigned long measured) {
+        return known_points_.blocks_version == version && known_points_.measured == measured;
+    };
+    if (current(storage.blocks().index.version(), storage.layout_recomputations())) {
+        auto const found = known_points_.at.find(point);
+        if (found != known_points_.at.end()) return found->second;
+    }
+    layout_point const p = storage.text_to_point(index, point);
+    vec2 const answer{round_half_up(p.x), round_half_up(p.y)};
+    // The query may have lexed and measured more: the answer belongs to
+    // the layout as it is now.
+    uint64_t const version = storage.blocks().index.version();
+    unsigned long const measured = storage.layout_recomputations();
+    if (!current(version, measured) || known_points_.at.size() >= known_points_limit) {
+        known_points_.at.clear();
+        known_points_.blocks_version = version;
+        known_points_.measured = measured;
+    }
+    known_points_.at.emplace(point, answer);
+    return answer;
 }
 
 vec2 text_token_renderer::text_to_layout_near(int64_t point, double x) {

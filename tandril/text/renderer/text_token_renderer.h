@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tandril/text/control/interfaces/token_renderer.h"
@@ -77,6 +78,14 @@ private:
     };
     std::array<known_region, 2> known_regions;
     size_t next_known = 0;
+    // The text_to_layout answers under the same condition: a text control
+    // asks again for the line ends of its annotations after every scroll.
+    struct known_points {
+        uint64_t blocks_version = 0;
+        unsigned long measured = 0;
+        std::unordered_map<int64_t, vec2> at;
+    };
+    known_points known_points_;
     std::vector<gutter_line> highlight_lines;
 };
 

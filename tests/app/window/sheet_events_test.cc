@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "tests/app/window/sheets/fake_sheet.h"
+#include "tandril/text/view/auto_complete/text_control_auto_complete.h"
 #include "tests/app/window/window_fixture.h"
 
 namespace {
@@ -199,6 +201,45 @@ TEST_F(sheet_events_threads, a_sheet_dragged_out_goes_into_a_new_window) {
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others[0]->sheet_list()->group_at(0)->current_sheet(), dragged.get());
     EXPECT_NE(std::find(events.begin(), events.end(), "post_move"), events.end());
+}
+
+}  // namespace
+
+namespace {
+
+// What the sheet's completion list learns chosen rows into.
+selection_history_store const* learns_into(text_sheet* s) {
+    return s->text_control()->completion().handler.history_store();
+}
+
+TEST_F(sheet_events_threads, every_text_sheet_learns_completions_into_the_window_it_is_in) {
+    selection_history_store const* const own = &window->auto_complete_memory().selected_items;
+    text_sheet* opened = open_text("a.txt", "alpha\n");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(learns_into(opened), own);
+    // A later load replaces the control, which learns into the same memory.
+    opened->load_file(write("b.txt", "beta\n"), text_encoding());
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [opened] { return !opened->is_loading(); }));
+    EXPECT_EQ(learns_into(opened), own);
+    auto* clone = dynamic_cast<text_sheet*>(window->clone_sheet(-1, -1, -1, false, false, false));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(learns_into(clone), own);
+
+    // A sheet the window made and a drag took out of its group moves on.
+    SP<text_sheet> dragged = window->make_text_sheet();
+    dragged->new_file("Packages/Text/Plain text.tmLanguage");
+    EXPECT_EQ(learns_into(dragged.get()), own);
+    list.make = [this] {
+        others.push_back(new_window());
+        return others.back().get();
+    };
+    ASSERT_TRUE(window->drag_sheet_to_new_window(dragged.get(), 500, 400));
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(learns_into(dragged.get()), &others[0]->auto_complete_memory().selected_items);
+
+    SP<text_sheet> const kept(opened);
+    window->sheet_list()->clear();
+    EXPECT_EQ(learns_into(opened), nullptr) << "a sheet outside every window keeps no pointer into one";
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ protected:
         window->add_folder(folder.path(), false);
         window->add_folder(folder.path() + "/src", true);
         window->file_history().add(folder.path() + "/old.txt");
+        window->auto_complete_memory().selected_items.add("pri", "print");
+        window->auto_complete_memory().selected_items.add("le", "length");
         window->window_settings()->set("word_wrap", value::make_bool(true));
         window->template_settings()->set("tab_size", value::make_int(3));
         window->toggle_status_bar();
@@ -150,7 +152,8 @@ TEST_F(window_state_threads, damaged_members_are_skipped_one_by_one) {
                             damage{"selected_group", "5"}, damage{"groups", "{}"}, damage{"buffers", "7"},
                             damage{"folders", "\"x\""}, damage{"expanded_folders", "{}"}, damage{"project", "[]"},
                             damage{"file_history", "1"}, damage{"settings", "[]"},
-                            damage{"select_project", "\"s\""}, damage{"command_palette", "[1]"}}) {
+                            damage{"select_project", "\"s\""}, damage{"command_palette", "[1]"},
+                            damage{"auto_complete", "{\"selected_items\": [[\"pri\"], 2]}"}}) {
         value state = good;
         state.as_object()[d.key] = json(d.bad);
         SP<edit_window> fresh = new_window();

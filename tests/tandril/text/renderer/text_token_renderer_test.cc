@@ -377,3 +377,39 @@ TEST_F(renderer_test, text_region_answers_as_its_hit_tests_after_every_edit) {
     other->ensure_layout();
     expect_hit_tests("another layout registered");
 }
+
+// text_to_layout keeps its answers too; after every change of the text or
+// the layout they must equal the storage's own answer.
+TEST_F(renderer_test, text_to_layout_answers_as_the_storage_after_every_edit) {
+    std::u32string text;
+    for (int i = 0; i < 3000; ++i) text += U"line " + std::u32string(static_cast<size_t>(i % 37), U'x') + U"\n";
+    auto storage = storage_with_text(text);
+    SP<text_token_renderer> renderer = renderer_for(*storage, nullptr, 300);
+    ASSERT_NE(storage->blocks().first->next, nullptr) << "the text should fill several blocks";
+    auto expect_storage_answers = [&](char const* after) {
+        int64_t const size = storage->size();
+        // Each point twice, the second from what the renderer kept.
+        for (int round = 0; round < 2; ++round) {
+            for (int64_t point : {int64_t(0), int64_t(5), size / 3, size / 2, size - 1, size}) {
+                vec2 const kept = renderer->text_to_layout(point);
+                layout_point const fresh = storage->text_to_point(renderer->ensure_layout(), point);
+                EXPECT_EQ(kept.x, std::floor(fresh.x + 0.5)) << after << ", point " << point;
+                EXPECT_EQ(kept.y, std::floor(fresh.y + 0.5)) << after << ", point " << point;
+            }
+        }
+    };
+    expect_storage_answers("the first layout");
+    storage->insert(3, U"wider than the rest of the line by far and wrapping\n", &scratch);
+    expect_storage_answers("a line inserted at the top");
+    storage->erase(SelectionRegion(0, 200), &scratch);
+    expect_storage_answers("the first lines erased");
+    storage->replace(SelectionRegion(10, 11), U"\t", &scratch);
+    expect_storage_answers("a tab for a character");
+    storage->add_phantom(7, 1, SelectionRegion(2, 2), SP<PhantomObject>(new layout_test::fixed_phantom(30, 300)), 1);
+    expect_storage_answers("a phantom added");
+    storage->erase_phantoms(7);
+    expect_storage_answers("the phantom erased");
+    SP<text_token_renderer> other = renderer_for(*storage, nullptr, 120);
+    other->ensure_layout();
+    expect_storage_answers("another layout registered");
+}

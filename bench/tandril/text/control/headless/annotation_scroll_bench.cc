@@ -1,6 +1,7 @@
-// Scrolling a screen of 100 lines one line a frame, each frame the control's
-// layout pass and one paint of the window: with an annotation on every line
-// of the text, and the same screen without annotations.
+// Scrolling a screen of 100 lines one line a frame, each frame a wheel event
+// routed through the window's tree, the layout pass and one paint of the
+// window: with an annotation on every line of the text, and the same screen
+// without annotations.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,8 @@ namespace {
 constexpr int lines = 400;
 constexpr int shown_lines = 100;
 
-// One region set with an annotation at the start of every line.
+// One region set with an annotation at the start of every line, added as
+// a plug-in adds it.
 void annotate_every_line(control_bench::drawn_control& shown) {
     SP<region_annotations> notes(new region_annotations);
     notes->callbacks = SP<region_annotation_callbacks>(new region_annotation_callbacks);
@@ -29,6 +31,10 @@ void annotate_every_line(control_bench::drawn_control& shown) {
     entry.annotations = notes;
     entry.flags = region_has_annotations;
     shown.view->regions()[1] = entry;
+    // What the plug-in request that adds regions asks of the control.
+    shown.control->invalidate();
+    shown.control->mark_dirty(tandril_text_control::dirty_annotations);
+    shown.control->set_needs_layout();
 }
 
 void scroll_frames(benchmark::State& state, bool annotated) {
@@ -40,14 +46,17 @@ void scroll_frames(benchmark::State& state, bool annotated) {
     shown.paint();
     state.counters["inked_pixels"] = shown.inked_pixels();
     state.counters["inline_annotations"] = static_cast<double>(shown.control->inline_annotations().size());
-    int const frames = lines - shown_lines;
-    int frame = 0;
+    // Down to the screen showing the last lines, then back up, and so on.
+    double const bottom = (lines - shown_lines) * step;
+    double direction = 1;
     for (auto _ : state) {
-        frame = (frame + 1) % frames;
-        shown.scroll_to(frame * step);
+        if (shown.scrolled() >= bottom) direction = -1;
+        if (shown.scrolled() <= 0) direction = 1;
+        shown.wheel(direction * step);
         shown.paint();
         benchmark::DoNotOptimize(shown.pixels.data());
     }
+    if (shown.scrolled() == 0 && direction > 0) state.SkipWithError("the wheel did not scroll the text");
     // The last frame's, so that frames scrolled into blank space show.
     state.counters["last_inked_pixels"] = shown.inked_pixels();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// One text control filling a fake window, drawn into software pixels as the
-// window paints it: the buffer in DejaVu Sans Mono, the view scrolled to a
-// position.
+// One text control in a scroll area filling a fake window, as a sheet shows
+// it, drawn into software pixels as the window paints it: the buffer in
+// DejaVu Sans Mono, scrolled by the wheel events the window routes.
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "core/settings.h"
 #include "core/utf_conversions.h"
+#include "platform/interfaces/input_event.h"
 #include "render/px_canvas_font_factory.h"
 #include "render/skia_render_context.h"
 #include "tandril/text/control/tandril_text_control.h"
@@ -20,6 +21,9 @@
 #include "tests/support/pinned_fonts.h"
 #include "tests/support/toolkit/fake_window.h"
 #include "ui/control/draw_control.h"
+#include "ui/control/messages.h"
+#include "ui/control/routing.h"
+#include "ui/scroll/scroll_area_control.h"
 
 namespace control_bench {
 
@@ -47,10 +51,13 @@ struct drawn_control {
         root->set_frame({0, 0, double(width), double(height)});
         window.attach_root(root.get());
         control = SP<tandril_text_control>(new tandril_text_control(view, TextServicesContext{}));
-        root->add_child(control.get());
-        control->set_frame({0, 0, double(width), double(height)});
+        area = SP<scroll_area_control>(new scroll_area_control(control.get(), control.get()));
+        // The text control anchors its own top line, as in a sheet.
+        area->pin_top = area->pin_bottom = area->pin_right = false;
+        root->add_child(area.get());
+        area->set_frame({0, 0, double(width), double(height)});
         pixels.assign(static_cast<size_t>(width) * height, 0xffffffffu);
-        scroll_to(0);
+        root->layout_if_needed();
     }
     ~drawn_control() {
         control->hide_popup();
@@ -59,14 +66,26 @@ struct drawn_control {
     }
 
     double line_height() const { return view->line_height().first; }
-    // Shows the text from `top` pixels into it.
-    void scroll_to(double top) { control->set_viewport({0, top, double(width), top + height}); }
+    // Shows the text from `top` pixels into it, without animation.
+    void scroll_to(double top) { area->scroll_to({0, top}, false, true); }
+    // One touch-pad turn of the wheel over the middle of the window, routed
+    // as the window routes it: the area scrolls by `pixels` at once.
+    void wheel(double pixels) {
+        input_event event{};
+        event.kind = input_event_kind::scroll;
+        event.data.scroll.x = width / 2.0;
+        event.data.scroll.y = height / 2.0;
+        event.data.scroll.dy = pixels;
+        event.data.scroll.pixels_y = pixels;
+        event.data.scroll.smooth = 1;
+        route_pointer_message(message_input, &event, root.get(), event.data.scroll.x, event.data.scroll.y);
+    }
+    double scrolled() { return area->scroll_position(false).y; }
 
     // The layout pass, then one paint of the whole window, from white.
     void paint() {
         std::fill(pixels.begin(), pixels.end(), 0xffffffffu);
         root->layout_if_needed();
-        control->layout_if_needed();
         skia_render_context context(nullptr, pixel_buffer{pixels.data(), width, height, width},
                                     int_rect{{0, 0}, {width, height}}, 0, 1);
         draw_control(&context, root.get(), rect{0, 0, double(width), double(height)});
@@ -85,6 +104,7 @@ struct drawn_control {
     SP<::control> root{new ::control};
     fake_window window;
     SP<tandril_text_control> control;
+    SP<scroll_area_control> area;
     std::vector<uint32_t> pixels;
 };
 
