@@ -82,6 +82,14 @@ public:
         return nullptr;
     }
 
+    // --- a window's project: a new (empty) one, one read from its file,
+    // the saves of that file, and its close.
+    virtual void on_new_project(edit_window* window) { (void)window; }
+    virtual void on_load_project(edit_window* window) { (void)window; }
+    virtual void on_pre_save_project(edit_window* window) { (void)window; }
+    virtual void on_post_save_project(edit_window* window) { (void)window; }
+    virtual void on_pre_close_project(edit_window* window) { (void)window; }
+
     // --- sheet events
     virtual void on_new(sheet* s) { (void)s; }
     virtual void on_clone(sheet* s) { (void)s; }

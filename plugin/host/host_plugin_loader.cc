@@ -24,6 +24,11 @@ enum : uint32_t {
     event_clone = 20,
     event_pre_move = 21,
     event_post_move = 22,
+    event_new_project = 26,
+    event_load_project = 27,
+    event_pre_save_project = 28,
+    event_post_save_project = 29,
+    event_pre_close_project = 30,
     event_new_window = 31,
     event_pre_close_window = 32,
     event_create_window_commands = 45,
@@ -74,6 +79,26 @@ void host_plugin_loader::on_new_window(edit_window* window) {
 
 void host_plugin_loader::on_pre_close_window(edit_window* window) {
     plugin_on_view_event(event_pre_close_window, plugin_window_ids().register_object(window));
+}
+
+void host_plugin_loader::on_new_project(edit_window* window) {
+    plugin_on_view_event(event_new_project, plugin_window_ids().register_object(window));
+}
+
+void host_plugin_loader::on_load_project(edit_window* window) {
+    plugin_on_view_event(event_load_project, plugin_window_ids().register_object(window));
+}
+
+void host_plugin_loader::on_pre_save_project(edit_window* window) {
+    plugin_on_view_event(event_pre_save_project, plugin_window_ids().register_object(window));
+}
+
+void host_plugin_loader::on_post_save_project(edit_window* window) {
+    plugin_on_view_event(event_post_save_project, plugin_window_ids().register_object(window));
+}
+
+void host_plugin_loader::on_pre_close_project(edit_window* window) {
+    plugin_on_view_event(event_pre_close_project, plugin_window_ids().register_object(window));
 }
 
 rewritten_command host_plugin_loader::on_window_command(edit_window* window, substring name, value const& args) {
