@@ -15,6 +15,7 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/group_data_source.h"
 #include "app/window/sheets/sheet_list.h"
+#include "app/window/sheets/sheet_list_group.h"
 #include "plugin/host/host_plugin_loader.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/plugin_windows.h"
