@@ -21,7 +21,6 @@
 #include "core/file_info.h"
 #include "core/indexing_log_switch.h"
 #include "core/init_core.h"
-#include "core/log.h"
 #include "core/main_thread_queue.h"
 #include "core/string_buffer.h"
 #include "index/crawler.h"
@@ -29,6 +28,7 @@
 #include "index/leveldb_crawl_storage.h"
 #include "index/syntax_hash.h"
 #include "tests/index/worker_packages.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -164,36 +164,16 @@ TEST(crawler_threads, a_crawl_stores_every_file_and_a_second_finds_them_current)
     EXPECT_EQ(third->progress(), 1.0);
 }
 
-// What reaches the editor's log, from any thread.
-class log_lines final : public log_listener {
-public:
-    log_lines() { register_log_listener(this); }
-    ~log_lines() override { deregister_log_listener(this); }
-    void log(log_location const&, char const* text, unsigned long len) override {
-        std::lock_guard<std::mutex> hold(lock);
-        got.emplace_back(text, len);
-    }
-    size_t count_containing(std::string const& text) {
-        std::lock_guard<std::mutex> hold(lock);
-        return size_t(std::count_if(got.begin(), got.end(),
-                                    [&](std::string const& line) { return line.find(text) != std::string::npos; }));
-    }
-
-private:
-    std::mutex lock;
-    std::vector<std::string> got;
-};
-
 TEST(crawler_threads, the_indexing_log_switch_sends_every_line_to_the_log_as_well) {
     crawl_rig rig;
     std::vector<std::string> const paths = rig.make_tree("tree", 2);
     for (bool on : {false, true}) {
-        log_lines logged;
+        test_support::log_lines logged;
         set_log_indexing(on);
         rig.crawl(rig.make_crawler(), paths, on ? 1 : 2);
         set_log_indexing(false);
-        EXPECT_EQ(logged.count_containing("workers to process 4 files"), on ? 1u : 0u) << on;
-        EXPECT_EQ(logged.count_containing(": indexed 4 files in "), on ? 1u : 0u) << on;
+        EXPECT_EQ(logged.containing("workers to process 4 files").size(), on ? 1u : 0u) << on;
+        EXPECT_EQ(logged.containing(": indexed 4 files in ").size(), on ? 1u : 0u) << on;
     }
     EXPECT_EQ(rig.lines_containing("workers to process 4 files").size(), 2u) << "the job's own lines either way";
 }
