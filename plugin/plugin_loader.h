@@ -7,6 +7,7 @@
 // has a default that does nothing, so a host overrides only what it serves.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/substring.h"
@@ -89,6 +90,12 @@ public:
     virtual void on_pre_save_project(edit_window* window) { (void)window; }
     virtual void on_post_save_project(edit_window* window) { (void)window; }
     virtual void on_pre_close_project(edit_window* window) { (void)window; }
+
+    // A line typed into a window's console, for the runner of `version`.
+    virtual void exec_console_python(int version, std::string const& line) {
+        (void)version;
+        (void)line;
+    }
 
     // --- sheet events
     virtual void on_new(sheet* s) { (void)s; }

@@ -8,6 +8,7 @@
 #include "plugin/host/plugin_module_loader.h"
 #include "plugin/host/plugin_windows.h"
 #include "plugin/host/register_plugin_view.h"
+#include "plugin/host/runner_events.h"
 #include "plugin/host/sheet_word_index.h"
 #include "plugin/host/view_events.h"
 #include "plugin/host/view_plugin_handler.h"
@@ -107,6 +108,10 @@ rewritten_command host_plugin_loader::on_window_command(edit_window* window, sub
 
 void host_plugin_loader::on_post_window_command(edit_window* window, substring name, value const& args) {
     plugin_on_post_window_command(plugin_window_ids().register_object(window), name.str(), args);
+}
+
+void host_plugin_loader::exec_console_python(int version, std::string const& line) {
+    plugin_exec_string(version, line);
 }
 
 void host_plugin_loader::on_new(sheet* s) { plugin_on_view_event(event_new, sheet_view_id(s)); }

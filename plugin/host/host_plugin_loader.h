@@ -30,6 +30,7 @@ public:
     void on_pre_save_project(edit_window* window) override;
     void on_post_save_project(edit_window* window) override;
     void on_pre_close_project(edit_window* window) override;
+    void exec_console_python(int version, std::string const& line) override;
     void on_new(sheet* s) override;
     void on_clone(sheet* s) override;
     void on_pre_close(sheet* s) override;

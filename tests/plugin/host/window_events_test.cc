@@ -2,7 +2,8 @@
 // commands and of its text sheets: a plug-in's rewrite of a window command
 // is run in its place and announced after it ran, and a new, cloned,
 // closed or dragged text sheet names its view, and a window the window list
-// makes or closes, and its project's reads, saves and close, name the window.
+// makes or closes, and its project's reads, saves and close, name the window;
+// a console line goes to the runner of the console's Python version.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/window/history_entry/history_text_control.h"
+#include "app/window/panels/console_panel.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/group_data_source.h"
@@ -19,6 +22,7 @@
 #include "plugin/host/host_plugin_loader.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/plugin_windows.h"
+#include "plugin/python_version.h"
 #include "tests/app/window/window_fixture.h"
 #include "tests/plugin/host/fake_runners.h"
 
@@ -55,6 +59,13 @@ protected:
         for (noted_event const& e : runners.events(1))
             for (uint32_t id : ids)
                 if (e.id == id) result.emplace_back(e.id, e.object);
+        return result;
+    }
+    // The console lines runner `index` was given (event 6).
+    std::vector<std::string> lines_run(uint64_t index) {
+        std::vector<std::string> result;
+        for (noted_event const& e : runners.events(index))
+            if (e.id == 6) result.push_back(e.argument);
         return result;
     }
     uint32_t view_of(sheet* s) {
@@ -166,6 +177,31 @@ TEST_F(window_events_threads, a_window_s_project_events_name_the_window) {
     window->close_project();
     EXPECT_EQ(events_among({26, 27, 28, 29, 30}),
               (sent{{27, window_id}, {28, window_id}, {29, window_id}, {30, window_id}, {26, window_id}}));
+}
+
+TEST_F(window_events_threads, a_console_line_runs_in_the_runner_of_the_console_s_version) {
+    ASSERT_TRUE(window->show_panel("console", value()));
+    ::console_panel* console = window->console_panel();
+    ASSERT_NE(console, nullptr);
+    ASSERT_NE(console->input(), nullptr);
+    struct line {
+        int version;
+        char const* text;
+        std::vector<std::string> heard;  // by the 3.14 runner
+    } const lines[] = {
+        {python_3_14, "x = 1", {"x = 1"}},
+        {python_3_3, "y = 2", {}},  // its runner is not running here
+        {python_3_14, "", {}},       // an empty line is echoed only
+    };
+    for (line const& l : lines) {
+        runners.forget();
+        console->set_python_version(l.version);
+        console->input()->set_text(l.text);
+        console->submit();
+        drain();
+        EXPECT_EQ(lines_run(1), l.heard) << l.text;
+        EXPECT_EQ(lines_run(0), std::vector<std::string>{}) << l.text;
+    }
 }
 
 }  // namespace
