@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/current_process.h"
 #include "core/file_info.h"
+#include "core/indexing_log_switch.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
 #include "core/semaphore.h"
@@ -35,8 +36,6 @@ bool marked_current(crawl_file const& file) {
 }
 
 }  // namespace
-
-std::atomic<bool> crawler::log_indexing{false};
 
 int crawler::automatic_worker_count(long processors) {
     long n = processors > 0 ? processors : 0;
@@ -73,7 +72,7 @@ crawler::~crawler() = default;
 
 void crawler::log_line(bool important, char const* function, std::string const& text) {
     if (messages) messages(text);
-    if (important || log_indexing.load()) log_message(function, "crawler", -1, text.data(), text.size());
+    if (important || log_indexing()) log_message(function, "crawler", -1, text.data(), text.size());
 }
 
 void crawler::start(std::vector<crawl_file> job_files, memory_arena&& job_arena, uint64_t stamp) {

@@ -50,9 +50,6 @@ public:
     static int worker_count(int requested);
     // The count for `processors` online processors with no request.
     static int automatic_worker_count(long processors);
-    // While set, every line of every job also goes to the editor's log, not
-    // only the important ones.
-    static std::atomic<bool> log_indexing;
 
     // `messages` (may be empty) receives every line, from the job's threads.
     crawler(SP<crawl_storage> storage, function<void(std::string const&)> messages);

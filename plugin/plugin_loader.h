@@ -7,6 +7,7 @@
 // has a default that does nothing, so a host overrides only what it serves.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/substring.h"
@@ -80,6 +81,20 @@ public:
     virtual command* find_application_command(substring name) {
         (void)name;
         return nullptr;
+    }
+
+    // --- a window's project: a new (empty) one, one read from its file,
+    // the saves of that file, and its close.
+    virtual void on_new_project(edit_window* window) { (void)window; }
+    virtual void on_load_project(edit_window* window) { (void)window; }
+    virtual void on_pre_save_project(edit_window* window) { (void)window; }
+    virtual void on_post_save_project(edit_window* window) { (void)window; }
+    virtual void on_pre_close_project(edit_window* window) { (void)window; }
+
+    // A line typed into a window's console, for the runner of `version`.
+    virtual void exec_console_python(int version, std::string const& line) {
+        (void)version;
+        (void)line;
     }
 
     // --- sheet events

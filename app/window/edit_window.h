@@ -342,8 +342,11 @@ public:
     // project settings layer and the add-ons, and written back, keeping its
     // comments, whenever the folders change
     // Binds the window to another project file (none when empty), reads it
-    // and applies it.
+    // and applies it; the plug-ins hear the old one close first.
     void set_project_path(std::string path);
+    // The plug-ins hear the project close, when there is one: the window
+    // list tells them so of a window that is gone.
+    void notify_project_closing();
     void read_project();
     // The folders, the project settings layer and the add-ons made to agree
     // with the project data.
@@ -513,6 +516,8 @@ public:
 
 private:
     void read_settings();
+    // The project file written in place, the plug-ins told before and after.
+    void write_project_with_events();
     // Relative paths in the state object are below the workspace's folder.
     std::string session_base_folder() const;
     bool needs_prompt_to_close(sheet& s, int mode) const;

@@ -10,6 +10,7 @@
 #include "plugin/python_version.h"
 #include "app/window/status_bar/panel_switcher_menu.h"
 #include "app/window/status_bar/status_bar.h"
+#include "plugin/plugin_loader.h"
 #include "ui/drag/drag_handler.h"
 
 dialog_panel_control* edit_window::find_panel(substring name) {
@@ -28,9 +29,12 @@ void edit_window::make_addon_panels() {
     if (addon_panels_made_) return;
     addon_panels_made_ = true;
     if (services_.text && !panels_.find("console")) {
-        // No plug-in runner takes console lines yet: they are echoed only.
+        // Without a plug-in host the lines are echoed only.
+        console_execute_callback run;
+        if (plugin_loader* plugins = services_.plugins)
+            run = [plugins](int version, std::string const& line) { plugins->exec_console_python(version, line); };
         SP<::console_panel> made(new ::console_panel(services_.log_router, window_settings_, *services_.text,
-                                                     python_3_14, nullptr));
+                                                     python_3_14, std::move(run)));
         console_ = made.get();
         panels_.add(made);
     }

@@ -1,7 +1,8 @@
 // The window's project file: read into its folders, its project settings
 // layer and its add-ons, and written back, with its comments, whenever the
 // folders change. A file the window could not read is never written over
-// (project_file holds the writes back).
+// (project_file holds the writes back). The plug-ins hear of each project
+// read, each write (before and after) and each close.
 
 #include "app/window/edit_window.h"
 #include "app/window/folders/folder_list.h"
@@ -10,6 +11,7 @@
 #include "core/path_functions.h"
 #include "platform/dialogs/dialog_wrappers.h"
 #include "platform/interfaces/window.h"
+#include "plugin/plugin_loader.h"
 
 namespace {
 
@@ -19,18 +21,48 @@ void show_status(std::string const& text) {
     if (has_notification_manager()) notification_manager()->set_status(text);
 }
 
+using project_event = void (plugin_loader::*)(edit_window*);
+
+void tell_plugins(plugin_loader* plugins, project_event event, edit_window* w) {
+    if (plugins) (plugins->*event)(w);
+}
+
 }  // namespace
 
 void edit_window::set_project_path(std::string path) {
+    if (!project_.path().empty() && project_.path() != path)
+        tell_plugins(services_.plugins, &plugin_loader::on_pre_close_project, this);
     project_.set_path(std::move(path));
     read_project();
     request_title_update();
 }
 
+void edit_window::notify_project_closing() {
+    if (!project_.path().empty()) tell_plugins(services_.plugins, &plugin_loader::on_pre_close_project, this);
+}
+
 void edit_window::read_project() {
-    if (!project_.read(shown_errors())) return;
-    apply_project_data();
-    update_side_bar_position(true);
+    if (project_.read(shown_errors())) {
+        apply_project_data();
+        update_side_bar_position(true);
+    }
+    // A failed read loads the project all the same: it is the window's now.
+    if (!project_.path().empty()) {
+        tell_plugins(services_.plugins, &plugin_loader::on_load_project, this);
+    } else if (project_event_guard_ == 0) {
+        tell_plugins(services_.plugins, &plugin_loader::on_new_project, this);
+    }
+}
+
+void edit_window::write_project_with_events() {
+    ++project_save_depth_;
+    tell_plugins(services_.plugins, &plugin_loader::on_pre_save_project, this);
+    --project_save_depth_;
+    std::string failure;
+    project_write const outcome = project_.write(project_.path(), &failure);
+    if (outcome == project_write::failed) show_status(failure);
+    request_title_update();
+    if (outcome == project_write::written) tell_plugins(services_.plugins, &plugin_loader::on_post_save_project, this);
 }
 
 void edit_window::apply_project_data() {
@@ -65,11 +97,8 @@ void edit_window::sync_project_folders() {
         return;
     }
     for (SP<app_addon> const& a : addons_) a->on_project_data(project_.data());
-    if (!project_.path().empty() && project_save_depth_ == 0) {
-        std::string failure;
-        if (project_.write(project_.path(), &failure) == project_write::failed) show_status(failure);
-    }
-    request_title_update();
+    if (project_.path().empty() || project_save_depth_ > 0) return request_title_update();
+    write_project_with_events();
 }
 
 void edit_window::set_project_data(value const& data) {
@@ -77,11 +106,8 @@ void edit_window::set_project_data(value const& data) {
     apply_project_data();
     update_side_bar_position(true);
     if (project_save_depth_ > 0) return;
-    if (!project_.path().empty()) {
-        std::string failure;
-        if (project_.write(project_.path(), &failure) == project_write::failed) show_status(failure);
-    }
-    request_title_update();
+    if (project_.path().empty()) return request_title_update();
+    write_project_with_events();
 }
 
 void edit_window::on_file_written(value const& argument) {
@@ -91,6 +117,7 @@ void edit_window::on_file_written(value const& argument) {
 
 void edit_window::close_project() {
     if (!project_.path().empty()) {
+        tell_plugins(services_.plugins, &plugin_loader::on_pre_close_project, this);
         project_.set_path(std::string());
         workspace_path_.clear();
         read_project();
@@ -125,17 +152,20 @@ bool edit_window::save_project_as(std::string const& path) {
     ++project_save_depth_;
     project_.set_path(path);
     sync_project_folders();
+    tell_plugins(services_.plugins, &plugin_loader::on_pre_save_project, this);
     --project_save_depth_;
     std::string failure;
     bool const written = project_.write(old_path, &failure) != project_write::failed;
     if (!written) show_status(failure);
-    request_title_update();
     return written;
 }
 
 void edit_window::prompt_save_project_as() {
     ask_save_path(this, "Corvane Text Project", "corvane-project", [this](std::string const& path) {
-        if (save_project_as(path)) show_status("Saved project " + display_path(substring(path)));
+        bool const written = save_project_as(path);
+        if (written) show_status("Saved project " + display_path(substring(path)));
+        request_title_update();
+        if (written) tell_plugins(services_.plugins, &plugin_loader::on_post_save_project, this);
     });
 }
 
@@ -147,5 +177,6 @@ void edit_window::prompt_save_project_and_workspace_as() {
         save_workspace();
         if (written) show_status("Saved project " + display_path(substring(path)));
         request_title_update();
+        if (written) tell_plugins(services_.plugins, &plugin_loader::on_post_save_project, this);
     });
 }

@@ -216,6 +216,7 @@ void application_window_list::closed(::window* gone) {
     schedule_auto_save();
     auto found = std::find_if(windows_.begin(), windows_.end(), [gone](entry const& e) { return e.native == gone; });
     if (found == windows_.end()) return;
+    found->editor->notify_project_closing();
     if (plugin_loader* plugins = current_plugin_loader()) plugins->on_pre_close_window(found->editor.get());
     windows_.erase(found);
     if (windows_.empty() && !quitting_) {

@@ -109,8 +109,6 @@ public:
     // Bytes of unsaved text one session may keep: the reader reads sessions
     // of up to 1 GiB, and the rest of the value needs room too.
     int64_t session_contents_limit = (int64_t(1) << 30) - (int64_t(128) << 20);
-    // What a plug-in switches on and the session keeps.
-    bool log_indexing = false;
     int64_t next_update_check = 0;
     // The "last_version" the restored session named, 0 when none.
     int64_t restored_version() const { return restored_version_; }

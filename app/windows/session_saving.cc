@@ -13,6 +13,7 @@
 #include "app/windows/application_window_list.h"
 #include "core/clock.h"
 #include "core/file_operations.h"
+#include "core/indexing_log_switch.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
 #include "platform/interfaces/window.h"
@@ -103,7 +104,7 @@ value application_window_list::build_session(int mode, std::vector<deferred_cont
     value_map workspaces;
     workspaces["recent_workspaces"] = recent_workspaces_.to_value();
     session["workspaces"] = value(std::move(workspaces));
-    session["log_indexing"] = value::make_bool(log_indexing);
+    session["log_indexing"] = value::make_bool(log_indexing());
     session["last_version"] = value::make_int(made_with.build_number);
     session["next_update_check"] = value::make_int(next_update_check);
     return value(std::move(session));
@@ -178,7 +179,7 @@ void application_window_list::read_session_members(value const& session) {
     read_history(session, "folder_history", folder_history_);
     if (session.find_member("workspaces", &stored) && stored->kind() == vkOBJECT)
         read_history(*stored, "recent_workspaces", recent_workspaces_);
-    if (session.find_member("log_indexing", &stored) && stored->kind() == vkBOOL) log_indexing = stored->as_bool();
+    if (session.find_member("log_indexing", &stored) && stored->kind() == vkBOOL) set_log_indexing(stored->as_bool());
     read_int(session, "last_version", &restored_version_);
     read_int(session, "next_update_check", &next_update_check);
 }

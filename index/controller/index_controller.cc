@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "catalogue/catalogue.h"
+#include "core/indexing_log_switch.h"
 #include "core/log.h"
 #include "core/main_thread_queue.h"
 #include "core/parsed_pattern.h"
@@ -49,9 +50,9 @@ void* run_builder_thread(void* argument) {
     std::unique_ptr<builder_start> start(static_cast<builder_start*>(argument));
     if (!start->job->cancelled()) {
         index_build_report const report = run_index_build(*start->storage, *start->symbols, *start->words, start->work);
-        if (start->messages) {
-            start->messages(report.done);
-            start->messages(report.size);
+        for (std::string const* line : {&report.done, &report.size}) {
+            if (start->messages) start->messages(*line);
+            if (log_indexing()) log_message("run_builder_thread", "index_builder", -1, line->data(), line->size());
         }
         if (!start->job->cancelled()) px_run_on_main_thread(std::move(start->finished), 0);
     }

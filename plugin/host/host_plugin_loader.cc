@@ -8,6 +8,7 @@
 #include "plugin/host/plugin_module_loader.h"
 #include "plugin/host/plugin_windows.h"
 #include "plugin/host/register_plugin_view.h"
+#include "plugin/host/runner_events.h"
 #include "plugin/host/sheet_word_index.h"
 #include "plugin/host/view_events.h"
 #include "plugin/host/view_plugin_handler.h"
@@ -24,6 +25,11 @@ enum : uint32_t {
     event_clone = 20,
     event_pre_move = 21,
     event_post_move = 22,
+    event_new_project = 26,
+    event_load_project = 27,
+    event_pre_save_project = 28,
+    event_post_save_project = 29,
+    event_pre_close_project = 30,
     event_new_window = 31,
     event_pre_close_window = 32,
     event_create_window_commands = 45,
@@ -76,12 +82,36 @@ void host_plugin_loader::on_pre_close_window(edit_window* window) {
     plugin_on_view_event(event_pre_close_window, plugin_window_ids().register_object(window));
 }
 
+void host_plugin_loader::on_new_project(edit_window* window) {
+    plugin_on_view_event(event_new_project, plugin_window_ids().register_object(window));
+}
+
+void host_plugin_loader::on_load_project(edit_window* window) {
+    plugin_on_view_event(event_load_project, plugin_window_ids().register_object(window));
+}
+
+void host_plugin_loader::on_pre_save_project(edit_window* window) {
+    plugin_on_view_event(event_pre_save_project, plugin_window_ids().register_object(window));
+}
+
+void host_plugin_loader::on_post_save_project(edit_window* window) {
+    plugin_on_view_event(event_post_save_project, plugin_window_ids().register_object(window));
+}
+
+void host_plugin_loader::on_pre_close_project(edit_window* window) {
+    plugin_on_view_event(event_pre_close_project, plugin_window_ids().register_object(window));
+}
+
 rewritten_command host_plugin_loader::on_window_command(edit_window* window, substring name, value const& args) {
     return plugin_on_window_command(plugin_window_ids().register_object(window), name.str(), args);
 }
 
 void host_plugin_loader::on_post_window_command(edit_window* window, substring name, value const& args) {
     plugin_on_post_window_command(plugin_window_ids().register_object(window), name.str(), args);
+}
+
+void host_plugin_loader::exec_console_python(int version, std::string const& line) {
+    plugin_exec_string(version, line);
 }
 
 void host_plugin_loader::on_new(sheet* s) { plugin_on_view_event(event_new, sheet_view_id(s)); }

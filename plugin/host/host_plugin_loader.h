@@ -4,8 +4,8 @@
 // when it builds its command list), and its command list the plug-ins'
 // text commands for its view; each window's command list the plug-ins'
 // window commands, and the application the plug-ins' application commands.
-// It tells the plug-ins of a window's commands and of its text sheets' comings
-// and goings.
+// It tells the plug-ins of a window's commands, its project and its text
+// sheets' comings and goings.
 
 #include "plugin/plugin_loader.h"
 
@@ -25,6 +25,12 @@ public:
     void on_pre_close_window(edit_window* window) override;
     rewritten_command on_window_command(edit_window* window, substring name, value const& args) override;
     void on_post_window_command(edit_window* window, substring name, value const& args) override;
+    void on_new_project(edit_window* window) override;
+    void on_load_project(edit_window* window) override;
+    void on_pre_save_project(edit_window* window) override;
+    void on_post_save_project(edit_window* window) override;
+    void on_pre_close_project(edit_window* window) override;
+    void exec_console_python(int version, std::string const& line) override;
     void on_new(sheet* s) override;
     void on_clone(sheet* s) override;
     void on_pre_close(sheet* s) override;

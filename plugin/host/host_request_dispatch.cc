@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/indexing_log_switch.h"
 #include "plugin/api_log.h"
 #include "plugin/host/application_requests.h"
 #include "plugin/host/buffer_sheet_requests.h"
@@ -404,12 +405,14 @@ void host_request(tag<19>, uint64_t, bool a0) { api_log_commands(a0); }
 void host_request(tag<20>, uint64_t, bool a0) { api_log_input(a0); }
 void host_request(tag<21>, uint64_t, bool a0) { api_log_fps(a0); }
 void host_request(tag<22>, uint64_t, bool a0) { api_log_result_regex(a0); }
+void host_request(tag<23>, uint64_t, bool a0) { set_log_indexing(a0); }
 void host_request(tag<24>, uint64_t, bool a0) { api_log_build_systems(a0); }
 void host_request(tag<25>, uint64_t, bool a0) { api_log_control_tree(a0); }
 bool host_request(tag<26>, uint64_t) { return api_get_log_commands(); }
 bool host_request(tag<27>, uint64_t) { return api_log_input_flag.load(std::memory_order_relaxed); }
 bool host_request(tag<28>, uint64_t) { return api_get_log_fps(); }
 bool host_request(tag<29>, uint64_t) { return api_get_log_result_regex(); }
+bool host_request(tag<30>, uint64_t) { return log_indexing(); }
 bool host_request(tag<31>, uint64_t) { return api_get_log_build_systems(); }
 bool host_request(tag<32>, uint64_t) { return api_log_control_tree_flag.load(std::memory_order_relaxed); }
 value host_request(tag<33>, uint64_t) { return api_ui_info(); }

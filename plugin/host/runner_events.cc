@@ -13,6 +13,7 @@ enum : uint32_t {
     event_load_finished = 3,
     event_on_api_ready = 4,
     event_get_profiling_data = 5,
+    event_exec_string = 6,
     event_reload_plugin = 40,
     event_reload_plugin_blocking = 41,
     event_unload_plugin = 42,
@@ -69,6 +70,12 @@ std::vector<plugin_api::profile_data_t> plugin_get_profiling_data() {
         if (answer) records.insert(records.end(), answer->begin(), answer->end());
     }
     return records;
+}
+
+int plugin_exec_string(int version, std::string const& text) {
+    int64_t const index = running_runner(version);
+    if (index < 0) return 0;
+    return send_helper<int32_t>(event_exec_string, uint64_t(index)).send_message(text).value_or(0);
 }
 
 void plugin_reload_plugin(int version, std::string const& module_name) {

@@ -19,6 +19,9 @@ void plugin_on_api_ready();
 // 5, to every running and online runner, the 3.3 one first: the records
 // of their plug-ins' timings, one list after the other.
 std::vector<plugin_api::profile_data_t> plugin_get_profiling_data();
+// 6, to the runner of `version` when online: runs a console line there;
+// its answer, 0 when it was not sent.
+int plugin_exec_string(int version, std::string const& text);
 // 40: load or reload a module, not waited for.
 void plugin_reload_plugin(int version, std::string const& module_name);
 // 41 and 42: waited for.

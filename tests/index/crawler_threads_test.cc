@@ -19,6 +19,7 @@
 
 #include "core/basic_queue_runner.h"
 #include "core/file_info.h"
+#include "core/indexing_log_switch.h"
 #include "core/init_core.h"
 #include "core/main_thread_queue.h"
 #include "core/string_buffer.h"
@@ -27,6 +28,7 @@
 #include "index/leveldb_crawl_storage.h"
 #include "index/syntax_hash.h"
 #include "tests/index/worker_packages.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -160,6 +162,20 @@ TEST(crawler_threads, a_crawl_stores_every_file_and_a_second_finds_them_current)
     rig.crawl(third, paths, header.stamp ^ 0x100);
     EXPECT_EQ(rig.lines_containing("workers to process 11 files").size(), 2u);
     EXPECT_EQ(third->progress(), 1.0);
+}
+
+TEST(crawler_threads, the_indexing_log_switch_sends_every_line_to_the_log_as_well) {
+    crawl_rig rig;
+    std::vector<std::string> const paths = rig.make_tree("tree", 2);
+    for (bool on : {false, true}) {
+        test_support::log_lines logged;
+        set_log_indexing(on);
+        rig.crawl(rig.make_crawler(), paths, on ? 1 : 2);
+        set_log_indexing(false);
+        EXPECT_EQ(logged.containing("workers to process 4 files").size(), on ? 1u : 0u) << on;
+        EXPECT_EQ(logged.containing(": indexed 4 files in ").size(), on ? 1u : 0u) << on;
+    }
+    EXPECT_EQ(rig.lines_containing("workers to process 4 files").size(), 2u) << "the job's own lines either way";
 }
 
 TEST(crawler_threads, an_empty_list_is_done_at_once_without_a_thread) {

@@ -13,6 +13,7 @@
 #include "app/window/edit_window.h"
 #include "app/window/window_list.h"
 #include "core/history_list.h"
+#include "core/path_functions.h"
 #include "plugin/plugin_loader.h"
 #include "ui/commands/command.h"
 
@@ -65,9 +66,25 @@ struct recording_plugins : plugin_loader {
     void on_pre_close(sheet*) override { events->push_back("pre_close"); }
     void on_close(sheet*) override { events->push_back("close"); }
     void on_post_move(sheet*) override { events->push_back("post_move"); }
+    // A window's project events go to a log of their own.
+    void on_new_project(edit_window* w) override { project_event("new", w); }
+    void on_load_project(edit_window* w) override { project_event("load", w); }
+    void on_pre_save_project(edit_window* w) override {
+        project_event("pre_save", w);
+        if (during_pre_save) during_pre_save(w);
+    }
+    void on_post_save_project(edit_window* w) override { project_event("post_save", w); }
+    void on_pre_close_project(edit_window* w) override { project_event("pre_close", w); }
+    void project_event(char const* name, edit_window* w) {
+        project_events.push_back(std::string(name) + " " + leaf_name(w->project_path()).str());
+    }
 
     event_log* events = nullptr;
     std::map<std::string, std::string> renames;
+    // "event project-file-name", e.g. "load p.corvane-project".
+    event_log project_events;
+    // What a plug-in does while it hears of a save to come.
+    std::function<void(edit_window*)> during_pre_save;
 };
 
 // Knows one application command, "app_only".

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "app/window/folders/folder_list.h"
 #include "app/window/folders/folder_list_data_source.h"
 #include "core/json_reader.h"
@@ -183,6 +185,80 @@ TEST_F(window_project_threads, close_project_leaves_the_project_the_workspace_an
     EXPECT_EQ(folder_paths(), strings{});
     // The file is the user's and stays as it was.
     EXPECT_EQ(read_back("p.corvane-project"), "{\"folders\": [{\"path\": \".\"}]}");
+}
+
+// The plug-ins hear of the project as the window's steps go: a read is a
+// load (a failed one too), each write comes between a pre- and a post-save,
+// and a close or a change of file goes before what follows it.
+TEST_F(window_project_threads, plug_ins_hear_each_read_write_and_close_of_the_project_in_order) {
+    mkdir((folder.path() + "/lib").c_str(), 0700);
+    std::string const p = write("p.corvane-project", "{\"folders\": [{\"path\": \".\"}]}");
+    std::string const q = write("q.corvane-project", "{}");
+    std::string written_at_pre_save;
+    plugins.during_pre_save = [&](edit_window*) { written_at_pre_save = read_back("p.corvane-project"); };
+    value replaced;
+    ASSERT_TRUE(parse_value(R"({"folders": [{"path": "."}], "note": 1})", &replaced, nullptr, nullptr, nullptr));
+    struct step {
+        char const* what;
+        std::function<void()> act;
+        strings heard;
+    } const steps[] = {
+        {"bind", [&] { window->set_project_path(p); }, {"load p.corvane-project"}},
+        {"add a folder", [&] { ASSERT_TRUE(window->add_folder(folder.path() + "/lib", false)); },
+         {"pre_save p.corvane-project", "post_save p.corvane-project"}},
+        {"replace the data", [&] { window->set_project_data(replaced); },
+         {"pre_save p.corvane-project", "post_save p.corvane-project"}},
+        {"the same data again", [&] { window->set_project_data(replaced); }, {}},
+        {"another file", [&] { window->set_project_path(q); }, {"pre_close p.corvane-project", "load q.corvane-project"}},
+        {"the same file again", [&] { window->set_project_path(q); }, {"load q.corvane-project"}},
+        {"close", [&] { window->close_project(); }, {"pre_close q.corvane-project", "new "}},
+        {"close without a project", [&] { window->close_project(); }, {}},
+        {"a missing file", [&] { window->set_project_path(folder.path() + "/gone.corvane-project"); },
+         {"load gone.corvane-project"}},
+    };
+    for (step const& st : steps) {
+        plugins.project_events.clear();
+        st.act();
+        EXPECT_EQ(plugins.project_events, st.heard) << st.what;
+        if (std::string(st.what) == "add a folder") {
+            EXPECT_EQ(written_at_pre_save.find("lib"), std::string::npos) << "the pre-save comes before the write";
+            EXPECT_NE(read_back("p.corvane-project").find("lib"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(window_project_threads, data_a_plug_in_sets_while_it_hears_of_a_save_is_written_by_that_save_alone) {
+    std::string const p = write("p.corvane-project", "{\"folders\": [{\"path\": \".\"}]}");
+    window->set_project_path(p);
+    value noted;
+    ASSERT_TRUE(parse_value(R"({"folders": [{"path": "."}], "noted": true})", &noted, nullptr, nullptr, nullptr));
+    plugins.during_pre_save = [&](edit_window* w) { w->set_project_data(noted); };
+    plugins.project_events.clear();
+    value changed;
+    ASSERT_TRUE(parse_value(R"({"folders": [{"path": "."}], "noted": false})", &changed, nullptr, nullptr, nullptr));
+    window->set_project_data(changed);
+    EXPECT_EQ(plugins.project_events, (strings{"pre_save p.corvane-project", "post_save p.corvane-project"}));
+    EXPECT_EQ(parsed("p.corvane-project"), noted);
+    EXPECT_EQ(window->project_data(), noted);
+}
+
+TEST_F(window_project_threads, save_as_is_heard_before_and_after_its_write_and_a_failed_one_only_before) {
+    test_support::scripted_dialogs dialogs;
+    std::string const chosen = folder.path() + "/team.corvane-project";
+    bool existed_at_pre_save = true;
+    plugins.during_pre_save = [&](edit_window*) { existed_at_pre_save = access(chosen.c_str(), F_OK) == 0; };
+    dialogs.saved_paths = {chosen, folder.path() + "/no such folder/x.corvane-project"};
+    plugins.project_events.clear();
+    window->prompt_save_project_as();
+    drain();
+    EXPECT_EQ(plugins.project_events, (strings{"pre_save team.corvane-project", "post_save team.corvane-project"}));
+    EXPECT_FALSE(existed_at_pre_save);
+    EXPECT_EQ(access(chosen.c_str(), F_OK), 0);
+
+    plugins.project_events.clear();
+    window->prompt_save_project_as();
+    drain();
+    EXPECT_EQ(plugins.project_events, strings{"pre_save x.corvane-project"}) << "no save to announce";
 }
 
 }  // namespace

@@ -241,4 +241,18 @@ TEST_F(window_list_threads, a_window_with_unsaved_text_may_not_close_unasked_and
     kept->sheet_list()->close_sheet(s, remove_notify);
 }
 
+TEST_F(window_list_threads, a_window_gone_with_a_project_tells_the_plug_ins_the_project_closes) {
+    application_window_list* list = make_list();
+    edit_window* kept = list->create_window();
+    edit_window* with_project = list->create_window();
+    edit_window* without = list->create_window();
+    with_project->set_project_path(write("p.corvane-project", "{}"));
+    plugins.project_events.clear();
+    list->closed(without->window());
+    EXPECT_EQ(plugins.project_events, std::vector<std::string>{});
+    list->closed(with_project->window());
+    EXPECT_EQ(plugins.project_events, std::vector<std::string>{"pre_close p.corvane-project"});
+    EXPECT_EQ(list->windows(), std::vector<edit_window*>{kept});
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/session/session_files.h"
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/windows/application_window_list.h"
+#include "core/indexing_log_switch.h"
 #include "core/json_writer.h"
 #include "core/string_buffer.h"
 #include "tandril/text/token/buffer/text_buffer.h"
@@ -153,6 +154,30 @@ TEST_F(session_threads, start_up_takes_the_auto_save_only_when_it_holds_windows)
     EXPECT_FALSE(windows->restore_session(value(), test_support::json(R"({"file_history": ["/x"]})")));
     EXPECT_EQ(windows->file_history().size(), 1) << "a session without windows still gives its histories";
     EXPECT_FALSE(windows->restore_session(value(), test_support::json("17")));
+}
+
+TEST_F(session_threads, the_session_keeps_the_process_s_indexing_log_switch) {
+    struct kept {
+        char const* stored;
+        bool before, after;  // the switch before the restore, and after it
+    } const cases[] = {
+        {R"({"log_indexing": true})", false, true},
+        {R"({"log_indexing": false})", true, false},
+        {R"({"log_indexing": "yes"})", true, true},  // not a bool: left as it was
+        {R"({})", false, false},
+    };
+    for (kept const& c : cases) {
+        set_log_indexing(c.before);
+        application_window_list* windows = make_list();
+        windows->restore_session(value(), test_support::json(c.stored));
+        EXPECT_EQ(log_indexing(), c.after) << c.stored;
+        value const* written = nullptr;
+        value const session = windows->build_session(2);
+        ASSERT_TRUE(session.find_member("log_indexing", &written)) << c.stored;
+        EXPECT_EQ(*written, value::make_bool(c.after)) << c.stored;
+        drop_list();
+    }
+    set_log_indexing(false);
 }
 
 TEST_F(session_threads, hot_exit_settings_choose_the_mode_and_whether_a_quit_asks) {

@@ -20,12 +20,14 @@
 #include "core/basic_queue_runner.h"
 #include "core/clock.h"
 #include "core/default_file_system.h"
+#include "core/indexing_log_switch.h"
 #include "core/init_core.h"
 #include "core/main_thread_queue.h"
 #include "index/controller/index_catalogue_folders.h"
 #include "index/index_records.h"
 #include "tests/index/memory_crawl_storage.h"
 #include "tests/index/worker_packages.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -175,6 +177,21 @@ TEST(index_controller_threads, the_first_job_collates_every_indexed_file) {
     EXPECT_EQ(rig.lines_containing("index \"proj\" collated in ").size(), 1u);
     EXPECT_EQ(rig.lines_containing(" from 3 files").size(), 1u);
     ASSERT_NE(rig.controller->word_index(), nullptr);
+}
+
+TEST(index_controller_threads, the_indexing_log_switch_sends_the_builder_s_report_to_the_log_as_well) {
+    for (bool on : {false, true}) {
+        controller_rig rig;
+        write_project(rig);
+        test_support::log_lines logged;
+        set_log_indexing(on);
+        rig.open_project();
+        ASSERT_TRUE(rig.settle(1));
+        set_log_indexing(false);
+        EXPECT_EQ(rig.lines_containing("index \"proj\" collated in ").size(), 1u) << "the window's messages either way";
+        EXPECT_EQ(logged.containing("index \"proj\" collated in ").size(), on ? 1u : 0u) << on;
+        EXPECT_EQ(logged.containing("index \"proj\" is using ").size(), on ? 1u : 0u) << on;
+    }
 }
 
 TEST(index_controller_threads, a_saved_file_is_sent_alone_in_an_incremental_job_after_the_delay) {

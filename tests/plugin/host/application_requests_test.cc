@@ -37,6 +37,7 @@ protected:
         case 27: return ask.answer<27>();
         case 28: return ask.answer<28>();
         case 29: return ask.answer<29>();
+        case 30: return ask.answer<30>();
         case 31: return ask.answer<31>();
         default: return ask.answer<32>();
         }
@@ -83,7 +84,7 @@ TEST_F(application_requests_threads, log_text_goes_out_unchanged) {
 TEST_F(application_requests_threads, switches_read_back_and_selectors_score_as_in_process) {
     struct switch_pair {
         uint32_t set, get;
-    } const switches[] = {{19, 26}, {20, 27}, {21, 28}, {22, 29}, {24, 31}, {25, 32}};
+    } const switches[] = {{19, 26}, {20, 27}, {21, 28}, {22, 29}, {23, 30}, {24, 31}, {25, 32}};
     // Off last, so that every switch is left off for the tests after.
     for (bool on : {false, true}) {
         for (switch_pair const& s : switches) {

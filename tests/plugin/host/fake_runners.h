@@ -149,7 +149,7 @@ private:
                     write_value(data, &json);
                     argument += " " + std::string(json.data, json.length);
                 }
-            } else if (id == 40 || id == 41 || id == 42) {
+            } else if (id == 6 || id == 40 || id == 41 || id == 42) {
                 in >> argument;
             } else if (id == 43) {
                 std::vector<std::string> paths;

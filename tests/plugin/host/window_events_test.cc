@@ -1,8 +1,9 @@
 // A window under the plug-in host's loader tells the runners of its
 // commands and of its text sheets: a plug-in's rewrite of a window command
 // is run in its place and announced after it ran, and a new, cloned,
-// or closed sheet names its view, and a window the window list makes or
-// closes names itself.
+// closed or dragged text sheet names its view, and a window the window list
+// makes or closes, and its project's reads, saves and close, name the window;
+// a console line goes to the runner of the console's Python version.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/window/history_entry/history_text_control.h"
+#include "app/window/panels/console_panel.h"
 #include "app/window/sheet_kinds/sheet_text_control.h"
 #include "app/window/sheet_kinds/text_sheet.h"
+#include "app/window/sheets/group_data_source.h"
 #include "app/window/sheets/sheet_list.h"
+#include "app/window/sheets/sheet_list_group.h"
 #include "plugin/host/host_plugin_loader.h"
 #include "plugin/host/plugin_view_registry.h"
 #include "plugin/host/plugin_windows.h"
+#include "plugin/python_version.h"
 #include "tests/app/window/window_fixture.h"
 #include "tests/plugin/host/fake_runners.h"
 
@@ -53,6 +59,13 @@ protected:
         for (noted_event const& e : runners.events(1))
             for (uint32_t id : ids)
                 if (e.id == id) result.emplace_back(e.id, e.object);
+        return result;
+    }
+    // The console lines runner `index` was given (event 6).
+    std::vector<std::string> lines_run(uint64_t index) {
+        std::vector<std::string> result;
+        for (noted_event const& e : runners.events(index))
+            if (e.id == 6) result.push_back(e.argument);
         return result;
     }
     uint32_t view_of(sheet* s) {
@@ -117,6 +130,78 @@ TEST_F(window_events_threads, the_window_list_s_new_and_closing_windows_name_the
     ASSERT_NE(window_id, 0u);
     loader.on_pre_close_window(window.get());
     EXPECT_EQ(events_among({31, 32}), (sent{{31, window_id}, {32, window_id}}));
+}
+
+TEST_F(window_events_threads, a_text_sheet_dragged_to_another_place_names_its_view_before_and_after) {
+    sheet* text = window->new_file(-1, 0);
+    sheet* page = window->new_html_sheet("page", "<p>x</p>", 0, -1);
+    drain();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(page, nullptr);
+    uint32_t const text_view = view_of(text);
+    ASSERT_NE(text_view, 0u);
+    sheet_list::group* group = window->sheet_list()->group_at(0);
+    ASSERT_EQ(group->tab_count(), 2);
+    group_data_source* tabs = group->data_source();
+    ASSERT_NE(tabs, nullptr);
+    struct drag {
+        sheet* dragged;
+        sent heard;
+    } const drags[] = {
+        {text, {{21, text_view}, {22, text_view}}},
+        {page, {}},  // nothing for a sheet without a view
+    };
+    for (drag const& d : drags) {
+        int64_t from = -1;
+        ASSERT_TRUE(group->index_of(d.dragged, &from));
+        int64_t const to = from == 0 ? 1 : 0;
+        runners.forget();
+        std::unique_ptr<internal_drag_drop_data> const data = tabs->create_tab_drag_data(int(from));
+        ASSERT_NE(data, nullptr);
+        tabs->tab_drag_row_moved(int(from));
+        tabs->drop_tab(int(to), data.get());
+        drain();
+        EXPECT_EQ(events_among({21, 22}), d.heard) << d.dragged->name().str();
+        int64_t now = -1;
+        EXPECT_TRUE(group->index_of(d.dragged, &now));
+        EXPECT_EQ(now, to);
+    }
+}
+
+TEST_F(window_events_threads, a_window_s_project_events_name_the_window) {
+    uint32_t const window_id = plugin_window_ids().register_object(window.get());
+    ASSERT_NE(window_id, 0u);
+    runners.forget();
+    window->set_project_path(write("p.corvane-project", "{}"));
+    ASSERT_TRUE(window->add_folder(folder.path(), false));
+    window->close_project();
+    EXPECT_EQ(events_among({26, 27, 28, 29, 30}),
+              (sent{{27, window_id}, {28, window_id}, {29, window_id}, {30, window_id}, {26, window_id}}));
+}
+
+TEST_F(window_events_threads, a_console_line_runs_in_the_runner_of_the_console_s_version) {
+    ASSERT_TRUE(window->show_panel("console", value()));
+    ::console_panel* console = window->console_panel();
+    ASSERT_NE(console, nullptr);
+    ASSERT_NE(console->input(), nullptr);
+    struct line {
+        int version;
+        char const* text;
+        std::vector<std::string> heard;  // by the 3.14 runner
+    } const lines[] = {
+        {python_3_14, "x = 1", {"x = 1"}},
+        {python_3_3, "y = 2", {}},  // its runner is not running here
+        {python_3_14, "", {}},       // an empty line is echoed only
+    };
+    for (line const& l : lines) {
+        runners.forget();
+        console->set_python_version(l.version);
+        console->input()->set_text(l.text);
+        console->submit();
+        drain();
+        EXPECT_EQ(lines_run(1), l.heard) << l.text;
+        EXPECT_EQ(lines_run(0), std::vector<std::string>{}) << l.text;
+    }
 }
 
 }  // namespace
