@@ -1,8 +1,9 @@
 #pragma once
 // parse_regex: one pattern of the engine's dialect (UTF-8) into a syntax
 // tree in the compile cache's arena. The dialect refuses what one forward
-// pass cannot run (back references, look-behind, atomic groups, possessive
-// quantifiers, named groups); the error text says why, so the caller can
+// pass cannot run (back references, look-behinds of unbounded length,
+// atomic groups and possessive quantifiers of other forms than
+// lower_atomic's, named groups); the error text says why, so the caller can
 // send the pattern elsewhere.
 
 #include <cstdint>
