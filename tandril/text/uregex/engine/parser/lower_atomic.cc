@@ -102,9 +102,16 @@ private:
         regex_node* a = x->left;
         bool const single_way = ends_once(a, depth) && !nullable(a, depth);
         if (x->kind == regex_node_kind::Optional && !single_way) return lower_either(items, i, depth);
-        if (!single_way) return nullptr;
         regex_node* plain_a = without_captures(a, depth);
         if (!plain_a) return nullptr;
+        if (!single_way) {
+            // (?>A*) = (?>(?>A)*): each iteration keeps A's first way.
+            if (!last || !is_greedy_loop(x->kind) || nullable(a, depth)) return nullptr;
+            regex_node* first_way = lower(a, depth + 1);
+            if (!first_way) return nullptr;
+            return make(regex_node_kind::Concat, make(x->kind, first_way),
+                        make(regex_node_kind::NegativeLookahead, plain_a));
+        }
         if (last) {
             // (?>A*) = A*(?!A), (?>A?) = A|(?!A)
             regex_node* guard = make(regex_node_kind::NegativeLookahead, plain_a);

@@ -9,6 +9,7 @@
 //   (?>A|B)    = (?>A) | (?!A)(?>B)
 //   (?>A* T)   = A* (?!A+T) (?>T)  where A is non-empty and ends in one place
 //   (?>A+ T)   = A+ (?!A+T) (?>T)
+//   (?>A*)     = (?>A)* (?!A)   where A is non-empty, for any such A
 //   (?>A? T)   = (?: A(?=T) | (?!A T) ) (?>T)  for such an A
 //   (?>A? T)   = (?>A T) | (?!A T) (?>T)        for another A
 //   (?>(X))    = ((?>X))

@@ -136,14 +136,14 @@ TEST(parse_regex, refusals_name_the_construct) {
         {"(?<=a{32})", "error: Look behind is too long @0:0"},
         {"(?<=(?:a|bc){7})", "error: Look behind has too many alternatives @0:0"},
         {"(?<=(?=a)b)", "error: Lookarounds inside a look behind are not supported @0:0"},
-        {"x(?>(?:a|ab)*)", "error: Atomic groups are not supported @0:1"},
+        {"x(?>(?:a|ab)*c)", "error: Atomic groups are not supported @0:1"},
         {"(?<name>a)", "error: Named captures are not supported @0:0"},
         {"(a)\\1", "error: Back references are unsupported @0:3"},
         {"x\\9", "error: Back references are unsupported @0:1"},
         {"\\k<a>", "error: \\k is unsupported @0:0"},
         {"\\g<1>", "error: \\g is unsupported @0:0"},
         {"\\G", "error: \\G is unsupported @0:0"},
-        {"(?:a|ab)++", "error: Possessive quantifiers are unsupported @0:8"},
+        {"(?:a|b?)++", "error: Possessive quantifiers are unsupported @0:8"},
     };
     for (parse_case const& c : cases) EXPECT_EQ(parsed(c.pattern), c.expected) << c.pattern;
     // A long body is refused before its depth could exhaust the stack.

@@ -332,6 +332,9 @@ TEST(regex_search_onig, atomic_groups_from_every_start) {
         {"(?>a(?=b)|a)b*+c", U"abbc ac"},
         {"(?>)a|b?+", U"a b"},
         {"(?>a*)*b", U"aab b"},
+        {"\"(?=(\\\\.|[^\"/])++/)", U"\"a\\/b/ \"/ \"\\\\/"},
+        {"(?:(a)|ab|(b))*+c", U"abac abbc ac"},
+        {"(?>(?:a|ab)*)c", U"abac abc ac"},
     };
     search_from_every_start_as_oniguruma_does(probes);
 }
@@ -344,12 +347,12 @@ TEST(regex_search_onig, atomic_bodies_of_other_forms_are_refused) {
         char const* error;
     };
     refusal const refusals[] = {
-        {"(?>(?:a|ab)*)c", "Atomic groups are not supported"},
         {"(?>a*?a)", "Atomic groups are not supported"},
         {"(?>a{1,3})a", "Atomic groups are not supported"},
         {"(?>(a|ab)c)", "Atomic groups are not supported"},
         {"(?>(a|ab)?b)", "Atomic groups are not supported"},
-        {"(?:a|ab)*+c", "Possessive quantifiers are unsupported"},
+        {"(?:a?|ab)*+c", "Possessive quantifiers are unsupported"},
+        {"(?>(?:a|ab)*a)", "Atomic groups are not supported"},
         {"(?:a?)++", "Possessive quantifiers are unsupported"},
         {"a*+*", "Invalid target for quantifier"},
     };
