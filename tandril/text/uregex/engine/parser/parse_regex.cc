@@ -64,8 +64,9 @@ bool is_waiting(regex_node const* n) { return n->kind == regex_node_kind::Altern
 
 class pattern_parser {
 public:
-    pattern_parser(std::vector<uint32_t> text, int32_t group_limit, RegexCompileCache& cache)
-        : p_(std::move(text)), group_limit_(static_cast<uint32_t>(group_limit)), cache_(cache) {}
+    pattern_parser(std::vector<uint32_t> text, int parse_flags, int32_t group_limit, RegexCompileCache& cache)
+        : p_(std::move(text)), atomic_(!(parse_flags & REGEX_REFUSE_ATOMIC)),
+          group_limit_(static_cast<uint32_t>(group_limit)), cache_(cache) {}
 
     regex_node* parse();
     regex_parser const& state() const { return p_; }
@@ -90,6 +91,7 @@ private:
     int options() const { return frames_.back().options; }
 
     regex_parser p_;
+    bool atomic_;  // atomic groups and possessive repeats are lowered
     uint32_t group_limit_;
     uint32_t group_count_ = 0;
     RegexCompileCache& cache_;
@@ -184,7 +186,10 @@ bool pattern_parser::open_group(size_t start) {
                 frames_.push_back(std::move(inner));
                 return true;
             }
-            case '>': inner.kind = frame_kind::atomic; break;
+            case '>':
+                if (!atomic_) return p_.fail("Atomic groups are not supported", start);
+                inner.kind = frame_kind::atomic;
+                break;
             case 'i':
             case 'm':
             case 'x':
@@ -259,6 +264,7 @@ bool pattern_parser::read_simple_quantifier(uint32_t ch, size_t start) {
                              : ch == '*' ? regex_node_kind::Star
                                          : regex_node_kind::Plus;
     if (p_.peek() == '+') {
+        if (!atomic_) return p_.fail("Possessive quantifiers are unsupported", start);
         p_.take();
         if (!quantify(greedy, 0, start)) return false;
         // As an atomic group around the repeat; nothing may repeat it again.
@@ -418,7 +424,7 @@ regex_parse_result parse_regex(substring pattern, int parse_flags, int32_t group
         result.error_text = "Invalid UTF-8";
         error_pos = static_cast<size_t>(bad);
     } else {
-        pattern_parser parser(text, group_limit, cache);
+        pattern_parser parser(text, parse_flags, group_limit, cache);
         regex_node* root = parser.parse();
         if (root) {
             // The refusals are anchors behind the whole expression.

@@ -15,6 +15,9 @@
 
 constexpr int REGEX_REFUSE_EMPTY = 1;
 constexpr int REGEX_REFUSE_EMPTY_AT_START = 2;
+// Refuses every atomic group and possessive repeat, for callers with a
+// faster engine for them: their look-ahead guards run thread by thread.
+constexpr int REGEX_REFUSE_ATOMIC = 4;
 
 struct regex_parse_result {
     regex_node* root = nullptr;  // null on error
