@@ -174,6 +174,14 @@ TEST(parse_regex, refuse_flags_append_their_anchors) {
               "Concat(Concat(a, Anchor(20,0)), Anchor(40,0))");
 }
 
+// A caller with a backtracking library for them can have every atomic
+// group and possessive repeat refused, even one kept as it is.
+TEST(parse_regex, the_atomic_refusal_flag_refuses_every_form) {
+    EXPECT_EQ(parsed("x(?>a)", REGEX_REFUSE_ATOMIC), "error: Atomic groups are not supported @0:1");
+    EXPECT_EQ(parsed("xa++", REGEX_REFUSE_ATOMIC), "error: Possessive quantifiers are unsupported @0:2");
+    EXPECT_EQ(parsed("a*", REGEX_REFUSE_ATOMIC), "Star(a)");
+}
+
 TEST(parse_regex, deep_nesting_and_long_input_fail_or_parse_without_crashing) {
     RegexCompileCache cache;
     std::string const open(200000, '(');
