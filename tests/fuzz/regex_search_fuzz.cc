@@ -2,9 +2,10 @@
 // (the input split at its first NUL byte), alone and as a list with every
 // refusal flag: no crash, no sanitizer report. Where the pattern keeps to
 // the plainest part of the dialect (no case folding, no counted repeats,
-// no end-of-text variants), the text is valid UTF-8 and Oniguruma accepts
-// the pattern too (with the look-behinds the lexer lets it take), the match
-// bounds agree with Oniguruma's.
+// no end-of-text variants; atomic groups and possessive repeats are in
+// it), the text is valid UTF-8 and Oniguruma accepts the pattern too (with
+// the look-behinds the lexer lets it take), the match bounds agree with
+// Oniguruma's.
 
 #include <oniguruma.h>
 
@@ -25,7 +26,7 @@ namespace {
 bool plain_dialect(std::string const& pattern) {
     for (size_t i = 0; i < pattern.size(); ++i) {
         char const c = pattern[i];
-        if (c == 0 || !std::strchr("abcxyz .|()?*+[]^$\\wdsbBA-:=!<", c)) return false;
+        if (c == 0 || !std::strchr("abcxyz .|()?*+[]^$\\wdsbBA-:=!<>", c)) return false;
         if (c == '\\' && (++i == pattern.size() || !std::strchr("wdsbBAz", pattern[i]))) return false;
     }
     // Oniguruma 6.9.8's search misses "\\z(?<=c)" in "abc", which its match

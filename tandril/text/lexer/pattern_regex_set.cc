@@ -49,9 +49,11 @@ SP<shared_regex_program> compile_program(regex_program_cache* cache, uint64_t ke
     made->list = list;
     std::vector<RegexSetEntry> entries;
     entries.reserve(list.size());
+    // Oniguruma runs atomic groups and possessive repeats faster than the
+    // own engine's guards (C lexes at 0.75 of the speed with them on it).
     for (regex_list_entry const& entry : list)
-        entries.push_back({entry.text.data(), entry.text.data() + entry.text.size(), static_cast<int32_t>(entry.flag),
-                           entry.capture_limit});
+        entries.push_back({entry.text.data(), entry.text.data() + entry.text.size(),
+                           static_cast<int32_t>(entry.flag) | REGEX_REFUSE_ATOMIC, entry.capture_limit});
     compile_regex_set(made->program, &cache->compile_cache, entries);
     cache->programs[key].push_back(made);
     std::lock_guard lock(process_programs_mutex);

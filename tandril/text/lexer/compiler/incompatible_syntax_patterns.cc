@@ -13,6 +13,13 @@ namespace {
 void check_pattern_compiles(std::vector<PatternIncompatibility>* out, LocatedString const& regex,
                             string_table const& table, RegexCompileCache* cache) {
     substring const text = table.string16(regex.id);
+    // As the lexer compiles it: atomic groups and possessive repeats go to Oniguruma.
+    regex_parse_result const parsed = parse_regex(text, REGEX_REFUSE_ATOMIC, -1, *cache);
+    if (!parsed.root) {
+        out->push_back({{regex.location.row, regex.location.column - 1}, {parsed.error_line, parsed.error_column},
+                        parsed.error_text});
+        return;
+    }
     RegexProgram program;
     std::string message;
     int line = 0;

@@ -61,7 +61,7 @@ std::optional<parse_error> build_file(CompiledSyntax* syntax, linked_file const&
 // there is none or it is stale.
 bool read_current_cache(SyntaxCompileContext* context, std::string const& cache_path, std::string* data,
                         size_t* body) {
-    if (!context->resources->read_cache_file(substring(cache_path), compiled_syntax_cache_key, 0, data, max_cache_bytes))
+    if (!context->resources->read_cache_file(substring(cache_path), compiled_syntax_cache_key, compiled_syntax_cache_version, data, max_cache_bytes))
         return false;
     binary_input_stream in(data->data(), data->data() + data->size());
     if (!check_dependencies(context, in)) return false;
@@ -118,7 +118,7 @@ parse_result<std::unique_ptr<CompiledSyntax>> load_compiled_syntax(SyntaxCompile
     if (use_cache) {
         size_t body = 0;
         std::string const data = serialise(*context, *syntax, &body);
-        context->resources->write_cache_file(substring(cache_path), compiled_syntax_cache_key, 0, data.data(),
+        context->resources->write_cache_file(substring(cache_path), compiled_syntax_cache_key, compiled_syntax_cache_version, data.data(),
                                              static_cast<unsigned long>(data.size()));
     }
     return syntax;
@@ -160,7 +160,7 @@ std::optional<parse_error> load_syntax_into(SyntaxCompileContext* context, Compi
         if (auto failed = build_file(&alone, file_linked, path, path + "#")) return *failed;
         data = serialise(*context, alone, &body);
     }
-    context->resources->write_cache_file(substring(cache_path), compiled_syntax_cache_key, 0, data.data(),
+    context->resources->write_cache_file(substring(cache_path), compiled_syntax_cache_key, compiled_syntax_cache_version, data.data(),
                                          static_cast<unsigned long>(data.size()));
     if (!read_body(data, body, syntax, path))
         return parse_error{source_location{}, path, "the compiled syntax could not be merged"};

@@ -17,8 +17,11 @@
 #include "tandril/text/lexer/compiler/resolved_syntax.h"
 #include "tandril/text/lexer/parse_error.h"
 #include "tandril/text/lexer/syntax_compile_context.h"
+#include "tandril/text/uregex/engine/interface/compile_regex.h"
 
 constexpr uint64_t compiled_syntax_cache_key = 0xFDB4AACD0EE13328ull;
+// The second key: a body holds the own engine's programs.
+constexpr uint64_t compiled_syntax_cache_version = regex_dialect_version;
 
 parse_result<std::unique_ptr<CompiledSyntax>> load_compiled_syntax(SyntaxCompileContext* context, substring reference);
 

@@ -12,6 +12,11 @@
 #include "tandril/text/uregex/engine/parser/parse_regex.h"  // the parse flags
 #include "tandril/text/uregex/engine/parser/regex_compile_cache.h"
 
+// Raised whenever the dialect accepts more patterns or compiles them
+// differently: programs stored by an earlier one, and the choice it made of
+// which patterns it runs, are then stale.
+constexpr uint64_t regex_dialect_version = 2;
+
 // False when the pattern does not parse or compile; a parse error gives
 // its text and the line and column (from 0) of the failing place.
 bool compile_regex(RegexProgram& program, RegexCompileCache* cache, char const* pattern_begin,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tandril/text/uregex/engine/classes/case_orbit.h"
+#include "tandril/text/uregex/engine/parser/lower_atomic.h"
 #include "tandril/text/uregex/engine/parser/lower_lookbehind.h"
 #include "tandril/text/uregex/engine/parser/regex_parser.h"
 
@@ -47,7 +48,7 @@ long decode_utf8(substring pattern, std::vector<uint32_t>* out) {
     return -1;
 }
 
-enum class frame_kind { top, capture, plain, lookahead, negative_lookahead, lookbehind, negative_lookbehind };
+enum class frame_kind { top, capture, plain, atomic, lookahead, negative_lookahead, lookbehind, negative_lookbehind };
 
 struct group_frame {
     frame_kind kind = frame_kind::top;
@@ -63,8 +64,9 @@ bool is_waiting(regex_node const* n) { return n->kind == regex_node_kind::Altern
 
 class pattern_parser {
 public:
-    pattern_parser(std::vector<uint32_t> text, int32_t group_limit, RegexCompileCache& cache)
-        : p_(std::move(text)), group_limit_(static_cast<uint32_t>(group_limit)), cache_(cache) {}
+    pattern_parser(std::vector<uint32_t> text, int parse_flags, int32_t group_limit, RegexCompileCache& cache)
+        : p_(std::move(text)), atomic_(!(parse_flags & REGEX_REFUSE_ATOMIC)),
+          group_limit_(static_cast<uint32_t>(group_limit)), cache_(cache) {}
 
     regex_node* parse();
     regex_parser const& state() const { return p_; }
@@ -89,10 +91,12 @@ private:
     int options() const { return frames_.back().options; }
 
     regex_parser p_;
+    bool atomic_;  // atomic groups and possessive repeats are lowered
     uint32_t group_limit_;
     uint32_t group_count_ = 0;
     RegexCompileCache& cache_;
     std::vector<group_frame> frames_;
+    regex_node* possessive_ = nullptr;  // the last possessive repeat
 };
 
 regex_node* pattern_parser::fold(std::vector<regex_node*>& stack) {
@@ -182,7 +186,10 @@ bool pattern_parser::open_group(size_t start) {
                 frames_.push_back(std::move(inner));
                 return true;
             }
-            case '>': return p_.fail("Atomic groups are not supported", start);
+            case '>':
+                if (!atomic_) return p_.fail("Atomic groups are not supported", start);
+                inner.kind = frame_kind::atomic;
+                break;
             case 'i':
             case 'm':
             case 'x':
@@ -217,6 +224,12 @@ bool pattern_parser::close_group(size_t start) {
         case frame_kind::capture: push(node(regex_node_kind::Group, content, nullptr, frame.group)); break;
         case frame_kind::lookahead: push(node(regex_node_kind::Lookahead, content)); break;
         case frame_kind::negative_lookahead: push(node(regex_node_kind::NegativeLookahead, content)); break;
+        case frame_kind::atomic: {
+            regex_node* lowered = lower_atomic(content, cache_);
+            if (!lowered) return p_.fail("Atomic groups are not supported", frame.start);
+            push(lowered);
+            break;
+        }
         case frame_kind::lookbehind:
         case frame_kind::negative_lookbehind: {
             std::string error;
@@ -240,7 +253,7 @@ bool pattern_parser::quantify(regex_node_kind kind, uint64_t value, size_t start
     std::vector<regex_node*>& stack = frames_.back().stack;
     if (stack.empty()) return p_.fail("Unexpected quantifier", start);
     regex_node* top = stack.back();
-    if (is_quantifier(top->kind)) return p_.fail("Invalid target for quantifier", start);
+    if (is_quantifier(top->kind) || top == possessive_) return p_.fail("Invalid target for quantifier", start);
     if (is_waiting(top)) top->right = node(regex_node_kind::Empty);
     stack.back() = node(kind, top, nullptr, value);
     return true;
@@ -250,7 +263,16 @@ bool pattern_parser::read_simple_quantifier(uint32_t ch, size_t start) {
     regex_node_kind greedy = ch == '?' ? regex_node_kind::Optional
                              : ch == '*' ? regex_node_kind::Star
                                          : regex_node_kind::Plus;
-    if (p_.peek() == '+') return p_.fail("Possessive quantifiers are unsupported", start);
+    if (p_.peek() == '+') {
+        if (!atomic_) return p_.fail("Possessive quantifiers are unsupported", start);
+        p_.take();
+        if (!quantify(greedy, 0, start)) return false;
+        // As an atomic group around the repeat; nothing may repeat it again.
+        regex_node* lowered = lower_atomic(frames_.back().stack.back(), cache_);
+        if (!lowered) return p_.fail("Possessive quantifiers are unsupported", start);
+        frames_.back().stack.back() = possessive_ = lowered;
+        return true;
+    }
     bool const lazy = p_.peek() == '?';
     if (lazy) p_.take();
     return quantify(lazy ? static_cast<regex_node_kind>(static_cast<int>(greedy) + 1) : greedy, 0, start);
@@ -402,7 +424,7 @@ regex_parse_result parse_regex(substring pattern, int parse_flags, int32_t group
         result.error_text = "Invalid UTF-8";
         error_pos = static_cast<size_t>(bad);
     } else {
-        pattern_parser parser(text, group_limit, cache);
+        pattern_parser parser(text, parse_flags, group_limit, cache);
         regex_node* root = parser.parse();
         if (root) {
             // The refusals are anchors behind the whole expression.

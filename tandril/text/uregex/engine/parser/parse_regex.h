@@ -1,8 +1,9 @@
 #pragma once
 // parse_regex: one pattern of the engine's dialect (UTF-8) into a syntax
 // tree in the compile cache's arena. The dialect refuses what one forward
-// pass cannot run (back references, look-behind, atomic groups, possessive
-// quantifiers, named groups); the error text says why, so the caller can
+// pass cannot run (back references, look-behinds of unbounded length,
+// atomic groups and possessive quantifiers of other forms than
+// lower_atomic's, named groups); the error text says why, so the caller can
 // send the pattern elsewhere.
 
 #include <cstdint>
@@ -14,6 +15,9 @@
 
 constexpr int REGEX_REFUSE_EMPTY = 1;
 constexpr int REGEX_REFUSE_EMPTY_AT_START = 2;
+// Refuses every atomic group and possessive repeat, for callers with a
+// faster engine for them: their look-ahead guards run thread by thread.
+constexpr int REGEX_REFUSE_ATOMIC = 4;
 
 struct regex_parse_result {
     regex_node* root = nullptr;  // null on error

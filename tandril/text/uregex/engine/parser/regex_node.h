@@ -7,7 +7,7 @@
 #include <cstdint>
 
 enum class regex_node_kind : uint8_t {
-    Concat,             // left, right
+    Concat,             // left, right; value: concat_ends_once or 0
     Char,               // value: code point
     AnyChar,            // `.` under option m
     AnyExceptNewline,   // `.`
@@ -46,6 +46,10 @@ inline uint64_t repeat_value(uint32_t min, uint32_t max, bool empty_only) {
 inline uint32_t repeat_min(regex_node const& n) { return n.value & 0xFFFF; }
 inline uint32_t repeat_max(regex_node const& n) { return n.value >> 16 & 0xFFFF; }
 inline bool repeat_empty_only(regex_node const& n) { return n.value >> 32 & 1; }
+
+// A concatenation an atomic group was lowered to: it matches at most one
+// length from any position, and later lowerings keep it whole.
+constexpr uint64_t concat_ends_once = 1;
 
 inline uint64_t anchor_value(uint32_t mask, uint32_t check) { return mask | uint64_t{check} << 16; }
 

@@ -281,6 +281,15 @@ TEST(compiled_syntax_cache, a_failed_reference_binds_the_placeholder) {
 // Every way a cache can fall out of date, on files in memory: each row
 // changes one thing after the cache was written, and the next load must
 // compile again (and then be current once more).
+// Writes the main syntax's cache file again under other keys.
+void rekey(cache_files& f, uint64_t key1, uint64_t key2) {
+    std::string const cache = compiled_cache_path(substring(main_path));
+    std::string data;
+    ASSERT_TRUE(f.loader.read_cache_file(substring(cache), compiled_syntax_cache_key, compiled_syntax_cache_version,
+                                         &data, 1u << 30));
+    f.loader.write_cache_file(substring(cache), key1, key2, data.data(), static_cast<unsigned long>(data.size()));
+}
+
 TEST(compiled_syntax_cache, stale_caches_are_compiled_again) {
     std::string const included = "Packages/I/i.corvane-syntax";
     struct change {
@@ -304,14 +313,11 @@ TEST(compiled_syntax_cache, stale_caches_are_compiled_again) {
              f.loader.files["Packages/Q/i.corvane-syntax"] = f.loader.files[included];
          }},
         {"a deleted dependency", true, [&](cache_files& f) { f.loader.files.erase(included); }},
-        {"a wrong first key", true,
-         [](cache_files& f) {
-             std::string const cache = compiled_cache_path(substring(main_path));
-             std::string data;
-             ASSERT_TRUE(f.loader.read_cache_file(substring(cache), compiled_syntax_cache_key, 0, &data, 1u << 30));
-             f.loader.write_cache_file(substring(cache), compiled_syntax_cache_key ^ 1, 0, data.data(),
-                                       static_cast<unsigned long>(data.size()));
-         }},
+        {"a wrong first key", true, [](cache_files& f) { rekey(f, compiled_syntax_cache_key ^ 1, compiled_syntax_cache_version); }},
+        // Its programs, and which patterns it left to Oniguruma, are an
+        // earlier engine's.
+        {"an earlier regex dialect", true,
+         [](cache_files& f) { rekey(f, compiled_syntax_cache_key, compiled_syntax_cache_version - 1); }},
     };
     for (change const& c : changes) {
         SCOPED_TRACE(c.what);

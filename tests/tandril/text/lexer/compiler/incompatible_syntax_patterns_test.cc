@@ -56,6 +56,18 @@ TEST(incompatible_syntax_patterns, refused_regexes_are_listed_where_they_are) {
               "21:16 0:0 Look behind of variable length is not supported\n");
 }
 
+// The lexer leaves atomic groups and possessive repeats to Oniguruma, so
+// they are listed though the engine could run them.
+TEST(incompatible_syntax_patterns, atomic_groups_are_listed_as_the_lexer_sends_them) {
+    compile_files files;
+    files.write(main_path, "name: M\nscope: source.m\ncontexts:\n  main:\n"
+                           "    - match: 'x(?>ab*)'\n"   // row 6
+                           "    - match: '\\w++'\n");   // row 7
+    EXPECT_EQ(listed(files),
+              "6:12 0:1 Atomic groups are not supported\n"
+              "7:12 0:2 Possessive quantifiers are unsupported\n");
+}
+
 TEST(incompatible_syntax_patterns, a_missing_variable_is_the_result) {
     compile_files files;
     files.write(main_path, "name: M\nscope: source.m\ncontexts:\n  main:\n    - match: '(?<=a)'\n    - match: 'a{{gone}}'\n");

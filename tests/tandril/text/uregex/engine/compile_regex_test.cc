@@ -63,7 +63,7 @@ TEST(compile_regex_set, an_empty_list_never_matches) {
 
 TEST(compile_regex_set, a_list_of_failures_never_matches) {
     uint32_t failures = 0;
-    RegexSetProgram const program = set_of({"(?<=a+)", "a\\1", "(?>b)"}, {}, &failures);
+    RegexSetProgram const program = set_of({"(?<=a+)", "a\\1", "(?>b*?b)"}, {}, &failures);
     EXPECT_EQ(failures, 3u);
     EXPECT_TRUE(program.bytecode.empty());
     EXPECT_EQ(search_all(program, "ab"), -1);

@@ -53,9 +53,17 @@ TEST(parse_regex, trees_and_errors_of_the_dialect) {
         {"a*?", "LazyStar(a)"},
         {"a+?", "LazyPlus(a)"},
         {"a??", "LazyOptional(a)"},
-        {"a*+", "error: Possessive quantifiers are unsupported @0:1"},
-        {"a?+", "error: Possessive quantifiers are unsupported @0:1"},
-        {"a++", "error: Possessive quantifiers are unsupported @0:1"},
+        // A possessive repeat gives nothing back: what follows it cannot
+        // start with what it repeats.
+        {"a*+", "Concat(Concat(Star(a), NegativeLookahead(a)), Empty)"},
+        {"a?+", "Concat(Alt(a, NegativeLookahead(a)), Empty)"},
+        {"a++b", "Concat(Concat(Concat(Plus(a), NegativeLookahead(a)), Empty), b)"},
+        {"a++*", "error: Invalid target for quantifier @0:3"},
+        // A loop followed by more: no longer loop leaves the rest a match.
+        {"(?>a*a)", "Concat(Concat(Concat(Star(a), NegativeLookahead(Concat(Plus(a), a))), a), Empty)"},
+        {"(?>a|ab)", "Concat(Alt(a, Concat(NegativeLookahead(a), Concat(a, b))), Empty)"},
+        // What ends in one place is kept as it is.
+        {"(?>(a)b*c)", "Concat(Concat(Group0(a), Concat(Star(b), c)), Empty)"},
         {"(?:(?i)a)b", "Concat(Alt(a, A), b)"},
         {"(?i:a)a", "Concat(Alt(a, A), a)"},
         {"(?i)a(?-i)a", "Concat(Alt(a, A), a)"},
@@ -128,14 +136,14 @@ TEST(parse_regex, refusals_name_the_construct) {
         {"(?<=a{32})", "error: Look behind is too long @0:0"},
         {"(?<=(?:a|bc){7})", "error: Look behind has too many alternatives @0:0"},
         {"(?<=(?=a)b)", "error: Lookarounds inside a look behind are not supported @0:0"},
-        {"(?>a)", "error: Atomic groups are not supported @0:0"},
+        {"x(?>(?:a|ab)*c)", "error: Atomic groups are not supported @0:1"},
         {"(?<name>a)", "error: Named captures are not supported @0:0"},
         {"(a)\\1", "error: Back references are unsupported @0:3"},
         {"x\\9", "error: Back references are unsupported @0:1"},
         {"\\k<a>", "error: \\k is unsupported @0:0"},
         {"\\g<1>", "error: \\g is unsupported @0:0"},
         {"\\G", "error: \\G is unsupported @0:0"},
-        {"a++", "error: Possessive quantifiers are unsupported @0:1"},
+        {"(?:a|b?)++", "error: Possessive quantifiers are unsupported @0:8"},
     };
     for (parse_case const& c : cases) EXPECT_EQ(parsed(c.pattern), c.expected) << c.pattern;
     // A long body is refused before its depth could exhaust the stack.
@@ -164,6 +172,14 @@ TEST(parse_regex, refuse_flags_append_their_anchors) {
     EXPECT_EQ(parsed("a", REGEX_REFUSE_EMPTY), "Concat(a, Anchor(20,0))");
     EXPECT_EQ(parsed("a", REGEX_REFUSE_EMPTY | REGEX_REFUSE_EMPTY_AT_START),
               "Concat(Concat(a, Anchor(20,0)), Anchor(40,0))");
+}
+
+// A caller with a backtracking library for them can have every atomic
+// group and possessive repeat refused, even one kept as it is.
+TEST(parse_regex, the_atomic_refusal_flag_refuses_every_form) {
+    EXPECT_EQ(parsed("x(?>a)", REGEX_REFUSE_ATOMIC), "error: Atomic groups are not supported @0:1");
+    EXPECT_EQ(parsed("xa++", REGEX_REFUSE_ATOMIC), "error: Possessive quantifiers are unsupported @0:2");
+    EXPECT_EQ(parsed("a*", REGEX_REFUSE_ATOMIC), "Star(a)");
 }
 
 TEST(parse_regex, deep_nesting_and_long_input_fail_or_parse_without_crashing) {

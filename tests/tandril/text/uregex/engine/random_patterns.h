@@ -15,11 +15,12 @@ namespace regex_testing {
 // captures stay out of lookarounds, where the two engines' capture rules are
 // not the dialect's business. Look-behinds hold what has a bounded set of
 // lengths: atoms, counted and optional atoms, alternations, and anchors as
-// whole alternatives.
+// whole alternatives. With `atomic`, atomic groups and possessive repeats
+// come too, of every form (the dialect refuses some).
 class pattern_maker {
 public:
-    explicit pattern_maker(std::mt19937& rng, bool empty_iterations = false)
-        : rng_(rng), empty_iterations_(empty_iterations) {}
+    explicit pattern_maker(std::mt19937& rng, bool empty_iterations = false, bool atomic = false)
+        : rng_(rng), empty_iterations_(empty_iterations), atomic_(atomic) {}
 
     std::string pattern() {
         groups_ = 0;
@@ -122,8 +123,15 @@ private:
         return (pick(2) ? "(?<=" : "(?<!") + body + ")";
     }
 
+    std::string atomic(int depth, bool in_lookahead) {
+        static char const* const possessive[] = {"*+", "++", "?+"};
+        if (depth > 0 && pick(2)) return "(?>" + sequence(depth - 1, in_lookahead) + ")";
+        return solid(depth, in_lookahead) + possessive[pick(3)];
+    }
+
     std::string item(int depth, bool in_lookahead) {
         if (empty_iterations_ && pick(3) == 0) return loop_over_empty(depth, in_lookahead);
+        if (atomic_ && pick(3) == 0) return atomic(depth, in_lookahead);
         switch (pick(10)) {
             case 9: return lookbehind();
             case 0:
@@ -161,6 +169,7 @@ private:
 
     std::mt19937& rng_;
     bool empty_iterations_;
+    bool atomic_;
     int groups_ = 0;
     bool case_blind_ = false;  // a "(?i)" came before, so may hold here
 };

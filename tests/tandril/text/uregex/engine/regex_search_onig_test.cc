@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 
 #include "tests/support/property_iterations.h"
 #include "tests/tandril/text/uregex/engine/machine_runs.h"
@@ -232,36 +233,16 @@ TEST(regex_search_onig, set_searches_from_any_start) {
     EXPECT_GT(compared, rounds * 3);
 }
 
-// Look-behinds of the forms grammars write, from every search start: the
-// text before the start is seen, multi-unit characters are stepped over
-// whole in each form, and a match may begin inside what a look-behind reads.
-TEST(regex_search_onig, look_behinds_from_every_start) {
-    struct probe {
-        char const* pattern;
-        std::u32string text;
-    };
-    probe const probes[] = {
-        {"(?<!\\.|\\$)\\b(?:ab|c)", U"x.ab $c cab c"},
-        {"(?<!else|new|return)\\s+(\\w+)", U"return x new  y z  w else q"},
-        {"(?<=\\w)\\.", U"a. .b."},
-        {"(?<=^|\\s)#\\w+", U"#a b#c #d\n#e"},
-        {"(?<![\\w$])a", U"a$a ba a"},
-        {"(?i)(?<=ab)c", U"ABc aBc abC xbc"},
-        {"(?<!\\\\)\"", U"\\\" \" a\""},
-        {"(?<=a{2})b", U"ab aab aaab"},
-        {"(?<=a(?:b|cc)?)x", U"ax abx accx acx"},
-        {"(?<!^)x", U"xx\nxx"},
-        {"(?<=\\b)x|(?<!\\B)y", U"x ax y by"},
-        {"(?<=\\x{e9})a", U"\u00E9a ea"},
-        {"(?<=\\x{1F600}|b)a", U"\U0001F600a ba ca"},
-        {"(?<!\\x{1F600})a", U"\U0001F600a a"},
-        {"(?<=[^\\x{0}-\\x{7F}]{2})z", U"\u00E9\u00E9z \u00E9z \U0001F600\u00E9z"},
-        {"x(?<=ax)y", U"axy bxy"},
-        {"(?<=)a|(?<!)b", U"ab"},
-        {"(?<=a|bc|def)g", U"ag bcg defg efg"},
-    };
+struct every_start_probe {
+    char const* pattern;
+    std::u32string text;
+};
+
+// Each pattern searched from every start of its text in the three text
+// forms finds what Oniguruma's search from there finds.
+void search_from_every_start_as_oniguruma_does(std::span<every_start_probe const> probes) {
     RegexMatchState state;
-    for (probe const& p : probes) {
+    for (every_start_probe const& p : probes) {
         std::string const utf8 = regex_testing::utf8_of(p.text);
         RegexSetProgram const program = regex_testing::set_of({p.pattern});
         ASSERT_NE(program.expression_registers[0], regex_expression_unavailable) << p.pattern;
@@ -295,6 +276,132 @@ TEST(regex_search_onig, look_behinds_from_every_start) {
             EXPECT_EQ(in_code_points(i8, b8, c8, utf8), expected) << where << " (UTF-8)";
         }
     }
+}
+
+// Look-behinds of the forms grammars write, from every search start: the
+// text before the start is seen, multi-unit characters are stepped over
+// whole in each form, and a match may begin inside what a look-behind reads.
+TEST(regex_search_onig, look_behinds_from_every_start) {
+    every_start_probe const probes[] = {
+        {"(?<!\\.|\\$)\\b(?:ab|c)", U"x.ab $c cab c"},
+        {"(?<!else|new|return)\\s+(\\w+)", U"return x new  y z  w else q"},
+        {"(?<=\\w)\\.", U"a. .b."},
+        {"(?<=^|\\s)#\\w+", U"#a b#c #d\n#e"},
+        {"(?<![\\w$])a", U"a$a ba a"},
+        {"(?i)(?<=ab)c", U"ABc aBc abC xbc"},
+        {"(?<!\\\\)\"", U"\\\" \" a\""},
+        {"(?<=a{2})b", U"ab aab aaab"},
+        {"(?<=a(?:b|cc)?)x", U"ax abx accx acx"},
+        {"(?<!^)x", U"xx\nxx"},
+        {"(?<=\\b)x|(?<!\\B)y", U"x ax y by"},
+        {"(?<=\\x{e9})a", U"\u00E9a ea"},
+        {"(?<=\\x{1F600}|b)a", U"\U0001F600a ba ca"},
+        {"(?<!\\x{1F600})a", U"\U0001F600a a"},
+        {"(?<=[^\\x{0}-\\x{7F}]{2})z", U"\u00E9\u00E9z \u00E9z \U0001F600\u00E9z"},
+        {"x(?<=ax)y", U"axy bxy"},
+        {"(?<=)a|(?<!)b", U"ab"},
+        {"(?<=a|bc|def)g", U"ag bcg defg efg"},
+    };
+    search_from_every_start_as_oniguruma_does(probes);
+}
+
+// Atomic groups and possessive repeats of the forms grammars write, and
+// each lowering rule: a loop gives back nothing, a failed first
+// alternative leaves the second, an optional part is taken only where what
+// follows matches after it, and captures keep the first way's bounds.
+TEST(regex_search_onig, atomic_groups_from_every_start) {
+    every_start_probe const probes[] = {
+        {"(?>\\\\\\s*\\n)x", U"\\ \n \nx \\\nx \\\n\n\n"},
+        {"(?:[A-Za-z_][A-Za-z0-9_]*+|::)++\\s*\\(", U"a::b_1 (x ::c(d::(e f("},
+        {"((?:[A-Za-z_][A-Za-z0-9_]*::)*+~[A-Za-z_]\\w*)", U"a::b::~c ::~d ~e a::~"},
+        {"\\b(class|struct)\\b\\s*([_A-Za-z][_A-Za-z0-9]*\\b)?+(\\s*:)?", U"class A : struct  : class:"},
+        {"(?x) (?: \\b[A-Za-z_][A-Za-z0-9_]*+\\b | :: )*+ \\(", U"a b::c( ::( x1("},
+        {"(?>a*a)b", U"aab ab b aaab"},
+        {"(?>a+)ab|(?>a+)b", U"aab ab b"},
+        {"(?>a|ab)c", U"abc ac"},
+        {"(?>(a)|(ab))(c)?", U"abc ac"},
+        {"(?>(a)?ab)", U"ab aab"},
+        {"(?>a?)a", U"a aa"},
+        {"(?>(a|ab)?)b", U"ab abb b"},
+        {"a?+b", U"ab b aab"},
+        {"(?:ab)*+a", U"ababa aba a"},
+        {"(?>\\w+)\\b", U"ab c\u00E9 \U0001F600x"},
+        {"(?>[^\\x{0}-\\x{7F}]*)z", U"\u00E9\u00E9z \U0001F600z z"},
+        {"(?i)(?>k+)s", U"kK\u212Aks KS"},
+        {"(?>(?<=a)b|b)c", U"abc bc"},
+        {"(?>a(?=b)|a)b*+c", U"abbc ac"},
+        {"(?>)a|b?+", U"a b"},
+        {"(?>a*)*b", U"aab b"},
+        {"\"(?=(\\\\.|[^\"/])++/)", U"\"a\\/b/ \"/ \"\\\\/"},
+        {"(?:(a)|ab|(b))*+c", U"abac abbc ac"},
+        {"(?>(?:a|ab)*)c", U"abac abc ac"},
+    };
+    search_from_every_start_as_oniguruma_does(probes);
+}
+
+// Bodies whose first way a single forward pass cannot pick are refused by
+// name, so that the caller can give them to a backtracking library.
+TEST(regex_search_onig, atomic_bodies_of_other_forms_are_refused) {
+    struct refusal {
+        char const* pattern;
+        char const* error;
+    };
+    refusal const refusals[] = {
+        {"(?>a*?a)", "Atomic groups are not supported"},
+        {"(?>a{1,3})a", "Atomic groups are not supported"},
+        {"(?>(a|ab)c)", "Atomic groups are not supported"},
+        {"(?>(a|ab)?b)", "Atomic groups are not supported"},
+        {"(?:a?|ab)*+c", "Possessive quantifiers are unsupported"},
+        {"(?>(?:a|ab)*a)", "Atomic groups are not supported"},
+        {"(?:a?)++", "Possessive quantifiers are unsupported"},
+        {"a*+*", "Invalid target for quantifier"},
+    };
+    for (refusal const& r : refusals) {
+        RegexCompileCache cache;
+        regex_parse_result const parsed = parse_regex(substring(r.pattern), 0, -1, cache);
+        EXPECT_EQ(parsed.root, nullptr) << r.pattern;
+        EXPECT_EQ(parsed.error_text, r.error) << r.pattern;
+    }
+}
+
+// Random patterns with atomic groups and possessive repeats: every one the
+// dialect accepts matches and captures as in Oniguruma, and most forms are
+// accepted.
+TEST(regex_search_onig, atomic_groups_match_and_capture) {
+    std::mt19937 rng(5507);
+    regex_testing::pattern_maker maker(rng, false, true);
+    RegexMatchState state;
+    int const rounds = token_testing::property_iterations(1500);
+    int accepted = 0;
+    for (int i = 0; i < rounds; ++i) {
+        std::string const pattern = maker.pattern();
+        RegexProgram program;
+        std::string error;
+        if (!compile_regex(program, nullptr, pattern.data(), pattern.data() + pattern.size(), &error)) {
+            EXPECT_TRUE(error == "Atomic groups are not supported" || error == "Possessive quantifiers are unsupported")
+                << pattern << ": " << error;
+            continue;
+        }
+        ++accepted;
+        for (int t = 0; t < 6; ++t) {
+            std::u32string text;
+            std::string const utf8 = regex_testing::random_text(rng, &text, wide_letters, 10);
+            regex_testing::onig_match const theirs = onig_search_text(pattern, &utf8);
+            ASSERT_TRUE(theirs.compiled) << pattern;
+            if (oniguruma_misses(pattern) || theirs.gave_up) continue;
+            regex_span<char> bounds;
+            std::vector<regex_span<char>> captures;
+            bool const found = regex_search(program, utf8.data(), utf8.data() + utf8.size(), &bounds, &captures, state);
+            std::string const where = pattern + " on \"" + utf8 + "\"";
+            ASSERT_EQ(found, theirs.found) << where;
+            if (!found) continue;
+            found_span const ours = in_code_points(0, bounds, captures, utf8);
+            EXPECT_EQ(ours.start, theirs.start) << where;
+            EXPECT_EQ(ours.end, theirs.end) << where;
+            EXPECT_EQ(ours.registers, theirs.registers) << where;
+        }
+    }
+    EXPECT_GT(accepted, rounds / 2);
 }
 
 // Word tests see the character before the search start whole in every
