@@ -25,6 +25,7 @@
 #include "tests/support/desktop_actions.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/latency_files.h"
+#include "tests/support/median_and_tail.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -45,11 +46,6 @@ double time_to_damage(std::vector<std::string> const& program, std::vector<std::
     double ms = -1;
     if (result.status != 0 || !(std::istringstream(result.out) >> ms)) return -1;
     return ms;
-}
-
-double at_percent(std::vector<double> sorted, size_t percent) {
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[std::min(sorted.size() - 1, sorted.size() * percent / 100)];
 }
 
 void report(benchmark::State& state, std::vector<double> const& ours, std::vector<double> const& other,

@@ -9,11 +9,14 @@
 #include <cstddef>
 #include <vector>
 
-inline double percentile_90(std::vector<double> const& v) {
-    std::vector<double> sorted(v);
+// The value `percent` of the way up the sorted values (the largest for a
+// percentile past the last).
+inline double at_percent(std::vector<double> sorted, std::size_t percent) {
     std::sort(sorted.begin(), sorted.end());
-    return sorted[std::min(sorted.size() - 1, sorted.size() * 9 / 10)];
+    return sorted[std::min(sorted.size() - 1, sorted.size() * percent / 100)];
 }
+
+inline double percentile_90(std::vector<double> const& v) { return at_percent(v, 90); }
 
 inline benchmark::internal::Benchmark* with_median_and_tail(benchmark::internal::Benchmark* b,
                                                             benchmark::TimeUnit unit, int repetitions) {

@@ -12,6 +12,10 @@
 #include "app/build/goto_definition_command.h"
 #include "app/quick_panel/overlay_pane_context.h"
 #include "app/quick_panel/quick_panel_overlay.h"
+#include "platform/interfaces/input_event.h"
+#include "platform/interfaces/key_codes.h"
+#include "tandril/text/control/tandril_text_control.h"
+#include "tandril/text/token/buffer/text_buffer.h"
 #include "tests/app/quick_panel/indexed_project_fixture.h"
 #include "tests/support/toolkit/fake_window.h"
 
@@ -47,6 +51,23 @@ protected:
     quick_panel_overlay* panel() {
         auto* shown = dynamic_cast<quick_panel_overlay*>(window->pane(0)->find_overlay("quick_panel"));
         return shown && window->pane(0)->overlay_shown() && shown->list() ? shown : nullptr;
+    }
+
+    // Types `typed` over the panel's input and takes the row it picks.
+    void choose(std::u32string const& typed) {
+        quick_panel_overlay* shown = panel();
+        ASSERT_NE(shown, nullptr);
+        // Typing replaces the text last chosen with, which starts selected.
+        TextBuffer* buffer = shown->list()->input()->current_view()->buffer.get();
+        SelectionRegion all(0, buffer->size());
+        if (!all.empty()) buffer->erase(all);
+        buffer->insert(0, typed, true, true);
+        drain();
+        input_event enter;
+        enter.kind = input_event_kind::key;
+        enter.data.key = {1, key_codes::enter, 0};
+        ASSERT_TRUE(shown->list()->pre_handle_input(enter));
+        for (int i = 0; i < 3; ++i) drain();
     }
 
     fake_window native;

@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "app/window/sheet_kinds/text_sheet.h"
-#include "platform/interfaces/input_event.h"
-#include "platform/interfaces/key_codes.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -101,15 +99,7 @@ TEST_F(goto_definition_project_threads, an_open_documents_unsaved_place_replaces
         << "the open document's place first, the index's place of it left out";
 
     // The index's row opens the file the window has not opened.
-    quick_panel_overlay* shown = panel();
-    ASSERT_NE(shown, nullptr);
-    shown->list()->input()->current_view()->buffer->insert(0, U"lib", true, true);
-    drain();
-    input_event enter;
-    enter.kind = input_event_kind::key;
-    enter.data.key = {1, key_codes::enter, 0};
-    ASSERT_TRUE(shown->list()->pre_handle_input(enter));
-    for (int i = 0; i < 3; ++i) drain();
+    ASSERT_NO_FATAL_FAILURE(choose(U"lib"));
     EXPECT_EQ(where(), "lib.tern 1:3");
     EXPECT_TRUE(main_sheet->buffer()->is_dirty()) << "the edited document is left as it was";
 }

@@ -61,21 +61,6 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    void choose(std::u32string const& typed) {
-        quick_panel_overlay* shown = panel();
-        ASSERT_NE(shown, nullptr);
-        // Typing replaces the text last chosen with, which starts selected.
-        TextBuffer* buffer = shown->list()->input()->current_view()->buffer.get();
-        SelectionRegion all(0, buffer->size());
-        if (!all.empty()) buffer->erase(all);
-        buffer->insert(0, typed, true, true);
-        drain();
-        input_event enter;
-        enter.kind = input_event_kind::key;
-        enter.data.key = {1, key_codes::enter, 0};
-        ASSERT_TRUE(shown->list()->pre_handle_input(enter));
-        for (int i = 0; i < 3; ++i) drain();
-    }
 
 };
 

@@ -47,63 +47,65 @@ protected:
     }
 };
 
-TEST_F(find_in_files_program, return_searches_the_folder_and_f4_opens_the_first_result) {
-    struct search_case {
-        char const* name;
-        bool use_buffer;
-        // The active sheet's name once the results are shown.
-        char const* results_title;
-    };
-    search_case const cases[] = {
-        {"sheet", true, "Find Results"},
-        {"panel", false, "notes.txt"},
-    };
+// Each case on a desktop and home of its own, so that nothing the last
+// editor left (its session, its socket) meets the next.
+struct search_case {
+    char const* name;
+    bool use_buffer;
+    // The active sheet's name once the results are shown.
+    char const* results_title;
+};
+
+class find_in_files_search : public find_in_files_program, public ::testing::WithParamInterface<search_case> {};
+
+TEST_P(find_in_files_search, return_searches_the_folder_and_f4_opens_the_first_result) {
+    search_case const& c = GetParam();
     std::string const repo = folder.path() + "/repo";
     std::filesystem::create_directories(repo + "/src");
-    for (search_case const& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Each case starts afresh, not from the session the last one left.
-        std::filesystem::remove_all(home() + "/.config/corvane-text/Local");
-        std::string const target = write("repo/src/target.c", "int one;\nint two;\n    needle here;\n");
-        std::string const notes = write("repo/notes.txt", "nothing to find\n");
-        ASSERT_NO_FATAL_FAILURE(start_on(repo, notes));
-        if (c.use_buffer) {
-            ASSERT_TRUE(desktop.xdotool({"key", "ctrl+shift+f"}));
-        } else {
-            // The panel's arguments set its options, as a key binding's would.
-            ASSERT_NO_FATAL_FAILURE(hand_command(R"(show_panel {"panel": "find_in_files", "use_buffer": false})"));
-        }
-        ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "needle"}));
-        ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
-        EXPECT_EQ(desktop.wait_for_active_title(titled(c.results_title), start_timeout_ms), titled(c.results_title))
-            << editor->out() << editor->err();
-        screenshot(std::string("find_in_files_") + c.name);
-        // The results reach the view from the main queue after the view is
-        // shown: F4 opens the first once it is there.
-        std::string opened;
-        for (int tries = 0; tries < 30 && opened != titled("src/target.c"); ++tries) {
-            ASSERT_TRUE(desktop.xdotool({"key", "F4"}));
-            opened = desktop.wait_for_active_title(titled("src/target.c"), 1000);
-        }
-        ASSERT_EQ(opened, titled("src/target.c"));
-        // The sheet is named while its file still loads, and a loading text
-        // refuses typing: the key is typed again until the text takes it.
-        std::string const unsaved = titled("src/target.c \u2022");
-        std::string typed;
-        for (int tries = 0; tries < 10 && typed != unsaved; ++tries) {
-            ASSERT_TRUE(desktop.xdotool({"type", "X"}));
-            typed = desktop.wait_for_active_title(unsaved, 3000);
-        }
-        ASSERT_EQ(typed, unsaved);
-        ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
-        std::string const expected = "int one;\nint two;\nX    needle here;\n";
-        EXPECT_EQ(wait_for_text(target, expected), expected);
-        EXPECT_EQ(desktop.wait_for_active_title(titled("src/target.c"), start_timeout_ms), titled("src/target.c"));
-        ASSERT_EQ(rig.run({"wmctrl", "-c", titled("src/target.c")}), 0);
-        EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
-        editor.reset();
+    std::string const target = write("repo/src/target.c", "int one;\nint two;\n    needle here;\n");
+    std::string const notes = write("repo/notes.txt", "nothing to find\n");
+    ASSERT_NO_FATAL_FAILURE(start_on(repo, notes));
+    if (c.use_buffer) {
+        ASSERT_TRUE(desktop.xdotool({"key", "ctrl+shift+f"}));
+    } else {
+        // The panel's arguments set its options, as a key binding's would.
+        ASSERT_NO_FATAL_FAILURE(hand_command(R"(show_panel {"panel": "find_in_files", "use_buffer": false})"));
     }
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "needle"}));
+    ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
+    EXPECT_EQ(desktop.wait_for_active_title(titled(c.results_title), start_timeout_ms), titled(c.results_title))
+        << editor->out() << editor->err();
+    screenshot(std::string("find_in_files_") + c.name);
+    // The results reach the view from the main queue after the view is
+    // shown: F4 opens the first once it is there.
+    std::string opened;
+    for (int tries = 0; tries < 30 && opened != titled("src/target.c"); ++tries) {
+        ASSERT_TRUE(desktop.xdotool({"key", "F4"}));
+        opened = desktop.wait_for_active_title(titled("src/target.c"), 1000);
+    }
+    ASSERT_EQ(opened, titled("src/target.c"));
+    // The sheet is named while its file still loads, and a loading text
+    // refuses typing: the key is typed again until the text takes it.
+    std::string const unsaved = titled("src/target.c \u2022");
+    std::string typed;
+    for (int tries = 0; tries < 10 && typed != unsaved; ++tries) {
+        ASSERT_TRUE(desktop.xdotool({"type", "X"}));
+        typed = desktop.wait_for_active_title(unsaved, 3000);
+    }
+    ASSERT_EQ(typed, unsaved);
+    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    std::string const expected = "int one;\nint two;\nX    needle here;\n";
+    EXPECT_EQ(wait_for_text(target, expected), expected);
+    EXPECT_EQ(desktop.wait_for_active_title(titled("src/target.c"), start_timeout_ms), titled("src/target.c"));
+    ASSERT_EQ(rig.run({"wmctrl", "-c", titled("src/target.c")}), 0);
+    EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
+    editor.reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(results, find_in_files_search,
+                         ::testing::Values(search_case{"sheet", true, "Find Results"},
+                                           search_case{"panel", false, "notes.txt"}),
+                         [](::testing::TestParamInfo<search_case> const& info) { return std::string(info.param.name); });
 
 TEST_F(find_in_files_program, the_where_text_searched_comes_back_in_the_next_session) {
     std::filesystem::remove_all(home() + "/.config/corvane-text/Local");

@@ -57,6 +57,32 @@ found_span in_code_points(int32_t index, regex_span<Unit> bounds, std::vector<re
 
 // Random patterns searched over random texts by both engines; the match
 // and every capture agree.
+// Searches six random texts with `program` and with Oniguruma, expecting
+// the same match and captures; answers how many were compared.
+int compare_on_random_texts(std::mt19937& rng, std::string const& pattern, RegexProgram const& program,
+                            RegexMatchState& state) {
+    int compared = 0;
+    for (int t = 0; t < 6; ++t) {
+        std::u32string text;
+        std::string const utf8 = regex_testing::random_text(rng, &text, wide_letters, 10);
+        regex_testing::onig_match const theirs = onig_search_text(pattern, &utf8);
+        EXPECT_TRUE(theirs.compiled) << pattern;
+        if (!theirs.compiled || oniguruma_misses(pattern) || theirs.gave_up) continue;
+        regex_span<char> bounds;
+        std::vector<regex_span<char>> captures;
+        bool const found = regex_search(program, utf8.data(), utf8.data() + utf8.size(), &bounds, &captures, state);
+        ++compared;
+        std::string const where = pattern + " on \"" + utf8 + "\"";
+        EXPECT_EQ(found, theirs.found) << where;
+        if (!found || !theirs.found) continue;
+        found_span const ours = in_code_points(0, bounds, captures, utf8);
+        EXPECT_EQ(ours.start, theirs.start) << where;
+        EXPECT_EQ(ours.end, theirs.end) << where;
+        EXPECT_EQ(ours.registers, theirs.registers) << where;
+    }
+    return compared;
+}
+
 void search_as_oniguruma_does(std::mt19937& rng, bool empty_iterations, int rounds) {
     regex_testing::pattern_maker maker(rng, empty_iterations);
     RegexMatchState state;
@@ -65,24 +91,8 @@ void search_as_oniguruma_does(std::mt19937& rng, bool empty_iterations, int roun
         std::string const pattern = maker.pattern();
         RegexProgram program;
         ASSERT_TRUE(compile_regex(program, nullptr, pattern.data(), pattern.data() + pattern.size())) << pattern;
-        for (int t = 0; t < 6; ++t) {
-            std::u32string text;
-            std::string const utf8 = regex_testing::random_text(rng, &text, wide_letters, 10);
-            regex_testing::onig_match const theirs = onig_search_text(pattern, &utf8);
-            ASSERT_TRUE(theirs.compiled) << pattern;
-            if (oniguruma_misses(pattern) || theirs.gave_up) continue;
-            regex_span<char> bounds;
-            std::vector<regex_span<char>> captures;
-            bool const found = regex_search(program, utf8.data(), utf8.data() + utf8.size(), &bounds, &captures, state);
-            ++compared;
-            std::string const where = pattern + " on \"" + utf8 + "\"";
-            ASSERT_EQ(found, theirs.found) << where;
-            if (!found) continue;
-            found_span const ours = in_code_points(0, bounds, captures, utf8);
-            EXPECT_EQ(ours.start, theirs.start) << where;
-            EXPECT_EQ(ours.end, theirs.end) << where;
-            EXPECT_EQ(ours.registers, theirs.registers) << where;
-        }
+        compared += compare_on_random_texts(rng, pattern, program, state);
+        if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(compared, rounds * 5);
 }
@@ -383,23 +393,8 @@ TEST(regex_search_onig, atomic_groups_match_and_capture) {
             continue;
         }
         ++accepted;
-        for (int t = 0; t < 6; ++t) {
-            std::u32string text;
-            std::string const utf8 = regex_testing::random_text(rng, &text, wide_letters, 10);
-            regex_testing::onig_match const theirs = onig_search_text(pattern, &utf8);
-            ASSERT_TRUE(theirs.compiled) << pattern;
-            if (oniguruma_misses(pattern) || theirs.gave_up) continue;
-            regex_span<char> bounds;
-            std::vector<regex_span<char>> captures;
-            bool const found = regex_search(program, utf8.data(), utf8.data() + utf8.size(), &bounds, &captures, state);
-            std::string const where = pattern + " on \"" + utf8 + "\"";
-            ASSERT_EQ(found, theirs.found) << where;
-            if (!found) continue;
-            found_span const ours = in_code_points(0, bounds, captures, utf8);
-            EXPECT_EQ(ours.start, theirs.start) << where;
-            EXPECT_EQ(ours.end, theirs.end) << where;
-            EXPECT_EQ(ours.registers, theirs.registers) << where;
-        }
+        compare_on_random_texts(rng, pattern, program, state);
+        if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(accepted, rounds / 2);
 }
