@@ -58,7 +58,7 @@ void record_message_box(std::string const& text) { shown_errors.push_back(text);
 class editor_waits_threads : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(shm_names_of_this_process().empty());
+        transport_testing::remove_names_left_by_an_earlier_process();
         pair = std::make_unique<process_pair>();
         ASSERT_TRUE(pair->created) << pair->error;
         plugin_runner_entry& runner = plugin_runner(0);

@@ -18,7 +18,7 @@ constexpr uint32_t window_commands_event = 45;
 void no_requests(uint64_t, string_buffer const&) {}
 
 TEST(runner_broadcast, a_runner_that_is_not_running_leaves_its_slot_empty) {
-    ASSERT_TRUE(shm_names_of_this_process().empty());
+    transport_testing::remove_names_left_by_an_earlier_process();
     {
         process_pair pair(1);
         ASSERT_TRUE(pair.created) << pair.error;

@@ -46,7 +46,7 @@ bool process_gone(int pid) { return kill(pid, 0) != 0; }
 class runner_supervision_threads : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(shm_names_of_this_process().empty());
+        transport_testing::remove_names_left_by_an_earlier_process();
         root = fs::temp_directory_path() / ("runner_supervision_" + std::to_string(getpid()));
         fs::remove_all(root);
         for (char const* folder : {"bin", "data/Packages/Probe", "local", "builtin"})

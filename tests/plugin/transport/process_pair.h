@@ -37,6 +37,14 @@ inline std::vector<std::string> shm_names_of_this_process() {
     return found;
 }
 
+// Removes the channels a dead process of this process's id left behind:
+// ids come round again, and a killed editor removes nothing. Called before
+// a test makes any; a channel an earlier test of this process leaked was
+// reported by that test's own end check.
+inline void remove_names_left_by_an_earlier_process() {
+    for (std::string const& name : shm_names_of_this_process()) unlink(("/dev/shm/" + name).c_str());
+}
+
 inline std::string fresh_suffix() {
     static std::atomic<int> counter{0};
     return "-t" + std::to_string(++counter);

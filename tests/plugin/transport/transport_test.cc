@@ -61,7 +61,7 @@ uint32_t message_id_of(string_buffer const& message) {
 class transport_pair : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(shm_names_of_this_process().empty());
+        transport_testing::remove_names_left_by_an_earlier_process();
         pair = std::make_unique<process_pair>();
         ASSERT_TRUE(pair->created) << pair->error;
         set_transport_side(&editor);
@@ -159,7 +159,7 @@ void serve_editor_request(uint64_t index, string_buffer const& message) {
 }
 
 TEST(transport_pair_threads, nested_calls_and_concurrent_thread_calls_each_get_their_own_reply) {
-    ASSERT_TRUE(shm_names_of_this_process().empty());
+    transport_testing::remove_names_left_by_an_earlier_process();
     test_editor_side editor;
     editor.handler = serve_editor_request;
     set_transport_side(&editor);
@@ -329,7 +329,7 @@ TEST_F(transport_pair, a_malformed_call_is_answered_with_the_zero_value_without_
 }
 
 TEST(transport_pair_threads, poisoning_from_another_thread_wakes_the_blocked_waiters) {
-    ASSERT_TRUE(shm_names_of_this_process().empty());
+    transport_testing::remove_names_left_by_an_earlier_process();
     {
         process_pair pair;
         // On the runner side a plug-in thread waits for a request the editor
@@ -379,7 +379,7 @@ TEST(transport_pair_threads, poisoning_from_another_thread_wakes_the_blocked_wai
 // a call registered just after the waits were failed must find its write
 // refused, not wait for a reply that never comes.
 TEST(transport_pair_threads, calls_racing_the_poisoning_all_return) {
-    ASSERT_TRUE(shm_names_of_this_process().empty());
+    transport_testing::remove_names_left_by_an_earlier_process();
     {
         process_pair pair;
         pair.start_runner([](shm_bundle* bundle) {
@@ -408,7 +408,7 @@ TEST(transport_pair_threads, calls_racing_the_poisoning_all_return) {
 }
 
 TEST(runner_channels, names_left_behind_by_a_dead_editor_do_not_stop_creation) {
-    ASSERT_TRUE(shm_names_of_this_process().empty());
+    transport_testing::remove_names_left_by_an_earlier_process();
     shm_bundle::config(2);
     std::string const suffix = transport_testing::fresh_suffix();
     std::string error;
@@ -437,6 +437,7 @@ TEST(runner_channels, a_runner_opens_only_channels_of_an_editor_pid) {
 }
 
 TEST(runner_channels, a_runner_removes_every_name_even_when_one_channel_is_missing) {
+    transport_testing::remove_names_left_by_an_earlier_process();
     shm_bundle::config(2);
     std::string const suffix = transport_testing::fresh_suffix();
     std::string const pid = std::to_string(getpid());
