@@ -291,6 +291,27 @@ static int time_actions(Display* display, Damage damage, int count, char** progr
     return result;
 }
 
+/* Starts the program `count` times, printing the milliseconds from each
+   start to its first damage or, when `mapped`, to the map of its window. */
+static int time_starts(Display* display, Damage damage, int count, char** program, int mapped) {
+    for (int i = 0; i < count; ++i) {
+        while (mapped && XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+        double const began = now_ms();
+        pid_t const pid = start(program);
+        int const seen = mapped ? wait_for_map(display, pid, 20000) : wait_for_damage(display, damage, 100, 20000);
+        double const took = now_ms() - began;
+        stop(pid);
+        if (seen != 0) return 4;
+        printf("%.3f\n", took);
+        fflush(stdout);
+        drain(display, damage, 300);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
     int const count = atoi(argv[2]);
@@ -300,40 +321,12 @@ int main(int argc, char** argv) {
     Damage const damage = XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
     XSync(display, False);
     drain(display, damage, 200);
-    if (strcmp(argv[1], "start") == 0) {
-        for (int i = 0; i < count; ++i) {
-            double const began = now_ms();
-            pid_t const pid = start(argv + 3);
-            int const seen = wait_for_damage(display, damage, 100, 20000);
-            double const took = now_ms() - began;
-            stop(pid);
-            if (seen != 0) return 4;
-            printf("%.3f\n", took);
-            fflush(stdout);
-            drain(display, damage, 300);
-        }
-        return 0;
-    }
+    if (strcmp(argv[1], "start") == 0) return time_starts(display, damage, count, argv + 3, 0);
     if (strcmp(argv[1], "mapped") == 0) {
         /* Windows that end while watched are no fault of the harness. */
         XSetErrorHandler(ignore_errors);
         XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-        for (int i = 0; i < count; ++i) {
-            while (XPending(display)) {
-                XEvent event;
-                XNextEvent(display, &event);
-            }
-            double const began = now_ms();
-            pid_t const pid = start(argv + 3);
-            int const seen = wait_for_map(display, pid, 20000);
-            double const took = now_ms() - began;
-            stop(pid);
-            if (seen != 0) return 4;
-            printf("%.3f\n", took);
-            fflush(stdout);
-            drain(display, damage, 300);
-        }
-        return 0;
+        return time_starts(display, damage, count, argv + 3, 1);
     }
     if (strcmp(argv[1], "settled") == 0) {
         for (int i = 0; i < count; ++i) {
