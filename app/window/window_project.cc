@@ -6,7 +6,7 @@
 
 #include "app/window/edit_window.h"
 #include "app/window/folders/folder_list.h"
-#include "app/window/project/folder_entries.h"
+#include "app/window/project/project_folders.h"
 #include "core/notification_manager.h"
 #include "core/path_functions.h"
 #include "platform/dialogs/dialog_wrappers.h"

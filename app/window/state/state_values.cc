@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/window/project/folder_entries.h"
+#include "app/window/project/project_folders.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "core/history_list.h"
 #include "core/path_functions.h"

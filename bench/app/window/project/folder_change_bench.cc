@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/window/project/folder_entries.h"
 #include "app/window/project/project_file.h"
+#include "app/window/project/project_folders.h"
+#include "core/value.h"
 #include "core/write_file.h"
 #include "tests/support/median_and_tail.h"
 #include "tests/support/oracle.h"
@@ -43,28 +44,29 @@ struct project_fixture {
         write_file(path.c_str(), text.data(), text.size(), 0);
         project.set_path(path);
         project.read(nullptr);
-        folders = read_folder_entries(*project_folders_member(project.data()), root.path());
+        folders = *project_folders_member(project.data());
         grown = folders;
-        grown.push_back(folders.front());
-        grown.back().path = root.path() + "/added";
+        value_map added;
+        added["path"] = "added";
+        grown.as_array().emplace_back(std::move(added));
     }
     test_support::temporary_folder root;
     std::string path = root.path() + "/big.corvane-project";
     project_file project;
-    std::vector<folder_entry> folders;
-    std::vector<folder_entry> grown;
+    value folders;
+    value grown;
 };
 
 void folder_change_in_500_folders(benchmark::State& state) {
     static project_fixture fixture;
-    if (fixture.folders.size() != folder_count) {
+    if (fixture.folders.kind() != vkARRAY || fixture.folders.as_array().size() != folder_count) {
         state.SkipWithError("the project did not read");
         return;
     }
     bool add = true;
     for (auto _ : state) {
         auto const start = std::chrono::steady_clock::now();
-        fixture.project.set_folders(write_folder_entries(add ? fixture.grown : fixture.folders, fixture.root.path()));
+        fixture.project.set_folders(add ? fixture.grown : fixture.folders);
         std::string failure;
         project_write const outcome = fixture.project.write(fixture.path, &failure);
         std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;

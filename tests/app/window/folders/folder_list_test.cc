@@ -7,6 +7,7 @@
 #include "tests/core/normpath_oracle.h"
 #include "tests/support/json_values.h"
 #include "tests/support/log_lines.h"
+#include "tests/support/oracle.h"
 #include "tests/support/toolkit/core_ready.h"
 
 namespace {
@@ -180,6 +181,40 @@ TEST_F(folder_list_test, entries_are_read_with_their_paths_resolved_and_options_
     EXPECT_TRUE(list->expanded_folder_paths().empty());  // more than one folder
     EXPECT_EQ(log.containing("Adding folder /p/src...").size(), 1u);
     EXPECT_EQ(log.containing("Added folder /other").size(), 1u);
+}
+
+// Python's own path joining and normalising resolves the same entry paths.
+TEST(folder_list_entries, paths_resolve_as_pythons_path_functions_resolve_them) {
+    strings const paths = {
+        ".", "./", "src", "src/", "src//", "./src", "src/./lib", "src/../docs", "a/b/../../c", "../sibling",
+        "../../up", "/abs", "/abs/", "/abs//deep/", "/", "//", "~", "~/", "~/code", "~/code/", "/a/./b/..",
+        "dir with space", "ünïcode/ordner",
+    };
+    std::string const base = "/home/someone/projects/p";
+    std::string input;
+    for (std::string const& p : paths) input += p + "\n";
+    std::string const expected = test_support::run_python(
+        "import os, sys\n"
+        "base = sys.argv[1]\n"
+        "for p in sys.stdin.read().split('\\n')[:-1]:\n"
+        "    if p.startswith('~'): p = os.path.expanduser(p)\n"
+        "    while len(p) >= 2 and p.endswith('/'): p = p[:-1]\n"
+        "    r = os.path.normpath(os.path.join(base, p))\n"
+        "    if r.startswith('//'): r = '/' + r.lstrip('/')\n"
+        "    print(r)\n",
+        input, {base});
+    std::string got;
+    for (std::string const& p : paths) {
+        value_map entry;
+        entry["path"] = p;
+        value_array entries;
+        entries.emplace_back(std::move(entry));
+        SP<folder_list> list(new folder_list());
+        list->load_folders(value(std::move(entries)), substring(base));
+        ASSERT_EQ(list->folder_count(), 1) << p;
+        got += list->folder_at(0).path + "\n";
+    }
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(folder_list_test, the_written_form_is_relative_to_the_base_and_reads_back_the_same) {

@@ -16,8 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/window/project/folder_entries.h"
+#include "app/window/project/project_folders.h"
 #include "core/json_reader.h"
+#include "core/value.h"
 #include "tests/support/file_texts.h"
 #include "tests/support/json_values.h"
 #include "tests/support/log_lines.h"
@@ -35,19 +36,23 @@ using test_support::read_whole;
 using test_support::recorded_errors;
 using test_support::write_whole;
 
-folder_entry folder_at(std::string path) {
-    folder_entry e;
-    e.path = std::move(path);
-    return e;
+// A folders value whose entries hold `paths` as written.
+value folders_value(std::vector<std::string> const& paths) {
+    value_array entries;
+    for (std::string const& path : paths) {
+        value_map entry;
+        entry["path"] = path;
+        entries.emplace_back(std::move(entry));
+    }
+    return value(std::move(entries));
 }
 
-// The project's folders with one more appended, in the written form.
+// The project's folders with one more entry appended.
 value with_added_folder(project_file const& project, std::string const& path) {
-    std::string const base = project_folder_of(project.path());
     value const* folders = project_folders_member(project.data());
-    std::vector<folder_entry> entries = folders ? read_folder_entries(*folders, base) : std::vector<folder_entry>{};
-    entries.push_back(folder_at(path));
-    return write_folder_entries(entries, base);
+    value result = folders && folders->kind() == vkARRAY ? *folders : folders_value({});
+    result.as_array().push_back(folders_value({path}).as_array().front());
+    return result;
 }
 
 // The in-place rewrite keeps the file's comments and writes trailing commas,
@@ -132,7 +137,7 @@ TEST_F(project_file_test, adding_a_folder_rewrites_only_the_folders_and_keeps_co
     EXPECT_FALSE(project.read_failed());
     EXPECT_EQ(compact(*project_folders_member(project.data())), R"([{"path": "."}])");
 
-    ASSERT_TRUE(project.set_folders(with_added_folder(project, root.path() + "/lib")));
+    ASSERT_TRUE(project.set_folders(with_added_folder(project, "lib")));
     std::string failure;
     ASSERT_EQ(project.write(path, &failure), project_write::written) << failure;
 
@@ -159,7 +164,7 @@ TEST_F(project_file_test, a_fresh_project_is_written_as_json_that_python_reads) 
     project_file project;
     project.set_path(path);
     ASSERT_TRUE(
-        project.set_folders(write_folder_entries({folder_at(root.path()), folder_at("/elsewhere")}, root.path())));
+        project.set_folders(folders_value({".", "/elsewhere"})));
     std::string failure;
     ASSERT_EQ(project.write(path, &failure), project_write::written) << failure;
     EXPECT_EQ(test_support::run_python("import json, sys\n"
@@ -208,7 +213,7 @@ TEST_F(project_file_test, a_project_that_does_not_read_is_reported_and_not_writt
         }
 
         // A folder added meanwhile stays in the data and leaves the file alone.
-        EXPECT_TRUE(project.set_folders(with_added_folder(project, root.path() + "/x")));
+        EXPECT_TRUE(project.set_folders(with_added_folder(project, "x")));
         std::string failure;
         EXPECT_EQ(project.write(path, &failure), project_write::held_back) << r.text;
         EXPECT_EQ(read_whole(path), r.text);
@@ -217,7 +222,7 @@ TEST_F(project_file_test, a_project_that_does_not_read_is_reported_and_not_writt
         write_whole(path, "{\"name\": 1}");
         EXPECT_TRUE(project.read(&errors));
         EXPECT_FALSE(project.read_failed());
-        EXPECT_TRUE(project.set_folders(with_added_folder(project, root.path() + "/x")));
+        EXPECT_TRUE(project.set_folders(with_added_folder(project, "x")));
         EXPECT_EQ(project.write(path, &failure), project_write::written) << failure;
         EXPECT_EQ(compact(json(read_whole(path).c_str())), R"({"folders": [{"path": "x"}], "name": 1})");
     }
@@ -230,7 +235,7 @@ TEST_F(project_file_test, an_empty_or_comment_only_file_is_an_empty_project) {
         project_file project = read_project(&errors);
         EXPECT_TRUE(errors.shown.empty()) << text;
         EXPECT_FALSE(project.read_failed()) << text;
-        EXPECT_TRUE(project.set_folders(with_added_folder(project, root.path())));
+        EXPECT_TRUE(project.set_folders(with_added_folder(project, ".")));
         std::string failure;
         EXPECT_EQ(project.write(path, &failure), project_write::written) << failure;
         std::string const written = read_whole(path);
@@ -244,7 +249,7 @@ TEST_F(project_file_test, a_missing_file_is_reported_and_a_folder_change_creates
     project_file project = read_project(&errors);
     EXPECT_EQ(errors.shown, std::vector<std::string>{"Unable to read project " + path});
     EXPECT_FALSE(project.read_failed());
-    EXPECT_TRUE(project.set_folders(with_added_folder(project, root.path() + "/src")));
+    EXPECT_TRUE(project.set_folders(with_added_folder(project, "src")));
     std::string failure;
     EXPECT_EQ(project.write(path, &failure), project_write::written) << failure;
     EXPECT_EQ(compact(json(read_whole(path).c_str())), R"({"folders": [{"path": "src"}]})");
@@ -256,7 +261,7 @@ TEST_F(project_file_test, a_project_path_that_cannot_be_read_is_never_written_ov
     project_file project = read_project(&errors);
     EXPECT_EQ(errors.shown, std::vector<std::string>{"Unable to read project " + path});
     EXPECT_TRUE(project.read_failed());
-    EXPECT_TRUE(project.set_folders(with_added_folder(project, root.path())));
+    EXPECT_TRUE(project.set_folders(with_added_folder(project, ".")));
     std::string failure;
     EXPECT_EQ(project.write(path, &failure), project_write::held_back);
     struct stat st;
@@ -269,7 +274,7 @@ TEST_F(project_file_test, a_failed_write_is_reported_and_keeps_the_new_data) {
     std::string const unwritable = root.path() + "/missing folder/app.corvane-project";
     project.set_path(unwritable);
     test_support::log_lines log;
-    ASSERT_TRUE(project.set_folders(write_folder_entries({folder_at("/a")}, "")));
+    ASSERT_TRUE(project.set_folders(folders_value({"/a"})));
     std::string failure;
     EXPECT_EQ(project.write(unwritable, &failure), project_write::failed);
     EXPECT_EQ(failure, "Unable to write project " + unwritable);
@@ -283,7 +288,7 @@ int write_read_only_project(std::string const& path) {
     project_file project;
     project.set_path(path);
     project.read(nullptr);
-    project.set_folders(write_folder_entries({folder_at("/a")}, ""));
+    project.set_folders(folders_value({"/a"}));
     std::string failure;
     if (project.write(path, &failure) != project_write::failed) return 1;
     if (failure != "Unable to write project " + path) return 2;
@@ -309,22 +314,17 @@ TEST_F(project_file_test, a_rewrite_keeps_the_files_mode) {
     EXPECT_EQ(mode_of(path), 0640u);
 }
 
-// Save-as: the folders are stored relative to the new file, which takes the
-// old file's comments; the old file stays as it was.
-TEST_F(project_file_test, save_as_stores_the_folders_relative_to_the_new_file) {
+// Save-as: the new file takes the old file's comments and the folders as
+// given; the old file stays as it was.
+TEST_F(project_file_test, save_as_writes_the_new_file_with_the_old_files_comments) {
     write_whole(path, commented_project);
     project_file project = read_project();
-    std::string const base = project_folder_of(path);
-    std::vector<folder_entry> const entries = read_folder_entries(*project_folders_member(project.data()), base);
-
     std::string const moved_folder = root.path() + "/elsewhere";
     ASSERT_EQ(mkdir(moved_folder.c_str(), 0755), 0);
     std::string const moved = moved_folder + "/copy.corvane-project";
     std::string const old_path = project.path();
     project.set_path(moved);
-    std::vector<folder_entry> both = entries;
-    both.push_back(folder_at(moved_folder + "/inner"));
-    project.set_folders(write_folder_entries(both, project_folder_of(moved)));
+    project.set_folders(folders_value({root.path(), "inner"}));
     std::string failure;
     ASSERT_EQ(project.write(old_path, &failure), project_write::written) << failure;
 
@@ -333,7 +333,6 @@ TEST_F(project_file_test, save_as_stores_the_folders_relative_to_the_new_file) {
     EXPECT_NE(written.find("// The app's project"), std::string::npos) << written;
     value const copy = json(written.c_str());
     EXPECT_EQ(compact(copy.as_object().at("folders")), "[{\"path\": \"" + root.path() + "\"}, {\"path\": \"inner\"}]");
-    EXPECT_EQ(read_folder_entries(copy.as_object().at("folders"), project_folder_of(moved)), both);
 }
 
 // Saving a project that did not read under a new name writes the new file;
@@ -347,7 +346,7 @@ TEST_F(project_file_test, save_as_after_a_failed_read_writes_the_new_file_only) 
     std::string const moved = root.path() + "/saved.corvane-project";
     project.set_path(moved);
     EXPECT_FALSE(project.read_failed());
-    project.set_folders(write_folder_entries({folder_at(root.path() + "/src")}, root.path()));
+    project.set_folders(folders_value({"src"}));
     std::string failure;
     ASSERT_EQ(project.write(path, &failure), project_write::written) << failure;
     EXPECT_EQ(read_whole(path), broken);
@@ -361,7 +360,7 @@ TEST_F(project_file_test, rewrites_killed_at_random_moments_never_leave_a_trunca
     project_file first;
     first.set_path(path);
     // The same shape as every rewrite: a round killed early leaves this one.
-    first.set_folders(write_folder_entries({folder_at("/folder/0")}, root.path()));
+    first.set_folders(folders_value({"/folder/0"}));
     std::string failure;
     ASSERT_EQ(first.write(path, &failure), project_write::written) << failure;
 
@@ -374,10 +373,10 @@ TEST_F(project_file_test, rewrites_killed_at_random_moments_never_leave_a_trunca
             project.set_path(path);
             project.read(nullptr);
             for (int i = 0;; ++i) {
-                std::vector<folder_entry> entries;
+                std::vector<std::string> entries;
                 for (int n = 0; n < 1 + (round + i) % 40; ++n)
-                    entries.push_back(folder_at("/folder/" + std::to_string(n)));
-                project.set_folders(write_folder_entries(entries, root.path()));
+                    entries.push_back("/folder/" + std::to_string(n));
+                project.set_folders(folders_value(entries));
                 std::string ignored;
                 project.write(path, &ignored);
             }
