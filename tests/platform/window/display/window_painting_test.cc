@@ -21,13 +21,15 @@ using namespace window_tests;
 using test_support::run_gtk_until;
 
 // Reads a raw buffer of ARGB words and a PNG capture and prints, for each,
-// the largest channel difference from rectangles filled with pycairo. The
-// fills' colours are packed with red in the low byte.
+// the largest channel difference from rectangles filled with pycairo, the
+// buffer's within the region given first. The fills' colours are packed with
+// red in the low byte.
 char const* const compare_script = R"(
 import sys, cairo, numpy
 from PIL import Image
 width, height, raw, png = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
-rects = [[float(v) for v in r.split(',')] for r in sys.argv[5:]]
+bx0, by0, bx1, by1 = [int(v) for v in sys.argv[5].split(',')]
+rects = [[float(v) for v in r.split(',')] for r in sys.argv[6:]]
 surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height)
 cr = cairo.Context(surface)
 for x0, y0, x1, y1, colour in rects:
@@ -42,7 +44,8 @@ def channels(words):
 want = channels(ref)
 buffer = numpy.fromfile(raw, numpy.uint32)[: width * height].reshape(height, width)
 shot = numpy.asarray(Image.open(png).convert('RGB'), int)[:height, :width]
-print(int(numpy.abs(channels(buffer) - want).max()), int(numpy.abs(shot - want).max()))
+region = (slice(by0, by1), slice(bx0, bx1))
+print(int(numpy.abs(channels(buffer)[region] - want[region]).max()), int(numpy.abs(shot - want).max()))
 )";
 
 struct window_painting_threads : ::testing::Test {
@@ -55,8 +58,9 @@ struct window_painting_threads : ::testing::Test {
         right = add_probe(root.get(), "right", &log, {150, 50, 280, 180}, 0xff00aa44);
     }
 
-    // The buffer and the capture against the reference of the given fills.
-    std::string differences(std::string const& title, std::vector<std::string> const& fills) {
+    // The buffer within `painted` and the whole capture against the reference
+    // of the given fills.
+    std::string differences(std::string const& title, rect painted, std::vector<std::string> const& fills) {
         std::string const raw = folder.path() + "/buffer.raw";
         std::string const png = folder.path() + "/capture.png";
         {
@@ -65,7 +69,10 @@ struct window_painting_threads : ::testing::Test {
         }
         std::string output;
         EXPECT_EQ(rig->run({"import", "-window", title, png}, &output), 0) << output;
-        std::vector<std::string> args{"300", "200", raw, png};
+        char region[64];
+        std::snprintf(region, sizeof region, "%d,%d,%d,%d", int(painted.x0), int(painted.y0), int(painted.x1),
+                      int(painted.y1));
+        std::vector<std::string> args{"300", "200", raw, png, region};
         args.insert(args.end(), fills.begin(), fills.end());
         return test_support::run_python(compare_script, "", args);
     }
@@ -91,12 +98,14 @@ TEST_F(window_painting_threads, the_buffer_and_the_screen_show_the_tree) {
     w.impl->show(true);
     ASSERT_TRUE(run_gtk_until([&] { return log.count("right draw") > 0; }));
     test_support::settle_gtk(200);
-    std::string const first = differences(w.title, {fill({0, 0, 300, 200}, 0xff336699), fill(left->frame(), 0xffcc3300),
+    std::string const first = differences(w.title, root->frame(), {fill({0, 0, 300, 200}, 0xff336699), fill(left->frame(), 0xffcc3300),
                                                     fill(right->frame(), 0xff00aa44)});
     EXPECT_EQ(first, "0 0\n");
 
     // One control invalidated: only its rectangle is painted again, so a
-    // change elsewhere that nobody invalidated stays unseen.
+    // change elsewhere that nobody invalidated stays unseen. Only that
+    // rectangle of the buffer is compared: the buffer goes after a second
+    // without paints, and one made again holds nothing else.
     log.lines.clear();
     left->drawn_clips.clear();
     root->drawn_clips.clear();
@@ -109,7 +118,7 @@ TEST_F(window_painting_threads, the_buffer_and_the_screen_show_the_tree) {
     ASSERT_FALSE(root->drawn_clips.empty());
     EXPECT_EQ(root->drawn_clips.back(), left->frame());
     std::string const second = differences(
-        w.title,
+        w.title, left->frame(),
         {fill({0, 0, 300, 200}, 0xff336699), fill(left->frame(), 0xffeeee00), fill(right->frame(), 0xff00aa44)});
     EXPECT_EQ(second, "0 0\n");
 }
