@@ -46,8 +46,12 @@ struct tab_strip_rig_threads : ::testing::Test {
         std::string output;
         ASSERT_EQ(rig->run(argv, &output), 0) << output;
     }
-    // The window's buffer against a golden image of its size.
-    void expect_golden(char const* name, int width, int height) {
+    // The window's buffer against a golden image of its size, all of it
+    // painted again first: the shared buffer goes after a second without
+    // paints, and one made again holds only what was painted since.
+    void expect_golden(control* root, char const* name, int width, int height) {
+        root->invalidate();
+        settle_gtk(300);
         uint32_t const* pixels = px_scratch_pixels(width, height);
         std::vector<uint32_t> argb(pixels, pixels + static_cast<std::size_t>(width) * height);
         std::string const path = test_support::source_dir() + "/tests/platform/window/display/golden/" + name;
@@ -90,7 +94,7 @@ TEST_F(tab_strip_rig_threads, wheel_notches_switch_tabs_between_both_fans) {
     EXPECT_TRUE(slots.slot(0)->stacked) << "the left fan";
     EXPECT_TRUE(slots.slot(19)->stacked) << "the right fan";
     EXPECT_FALSE(slots.slot(10)->stacked);
-    expect_golden("tab_strip_fans.png", 400, 40);
+    expect_golden(area.get(), "tab_strip_fans.png", 400, 40);
 
     vec2 const origin = px_get_window_origin(w.native);
     xdotool({"mousemove", std::to_string(static_cast<int>(origin.x + 200)), std::to_string(static_cast<int>(origin.y + 15)),
@@ -102,7 +106,7 @@ TEST_F(tab_strip_rig_threads, wheel_notches_switch_tabs_between_both_fans) {
     EXPECT_EQ(area->scroll_position(true).x, 640) << "the wheel switches instead of scrolling";
     EXPECT_TRUE(strip->tab(10)->attributes() & attr_selected);
     EXPECT_FALSE(strip->tab(8)->attributes() & attr_selected);
-    expect_golden("tab_strip_switched.png", 400, 40);
+    expect_golden(area.get(), "tab_strip_switched.png", 400, 40);
     if (test_support::updating_golden()) GTEST_SKIP() << "golden files written";
 }
 
