@@ -142,7 +142,7 @@ run_times search_once(pattern const& p) {
     spec->max_file_size = 104857600;
     spec->add_root(substring(linux_root()));
     search_spec* const s = spec.get();
-    // Kept piece by piece: a view's storage never copies the whole text on
+    // Kept as handed over: a view's storage never copies the whole text on
     // an append, so neither does this stand-in.
     std::vector<std::u32string> text;
     auto* results = new textual_results_handler(
