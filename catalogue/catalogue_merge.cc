@@ -92,8 +92,11 @@ catalogue_dir* catalogue_rescan_operation::find_repeat(catalogue_dir const* dir,
         }
         bool same = true;
         for (size_t k = 0; same && k < entries.dirs.size(); ++k) {
-            same = up->subdirs[k]->name() == entries.dirs[k].path &&
-                   up->subdirs[k]->change_time == static_cast<uint64_t>(entries.dirs[k].change_time);
+            // A folder of a first listing has no change time of its own
+            // yet; the identities already say the folders are one.
+            file_info const& e = entries.dirs[k];
+            same = up->subdirs[k]->name() == e.path &&
+                   (e.change_time == -1 || up->subdirs[k]->change_time == static_cast<uint64_t>(e.change_time));
         }
         for (size_t k = 0; same && k < entries.files.size(); ++k) {
             catalogue_file const* f = up->files[k];
@@ -217,13 +220,16 @@ void catalogue_rescan_operation::merge_subdirs(catalogue_dir* dir, listing const
         }
         catalogue_dir* o = dir->subdirs[i++];
         bool const name_changed = o->name() != e.path;
+        // Unstat'ed (a second first listing of the folder): its own listing
+        // keeps its status.
+        bool const stated = e.change_time != -1;
         substring const target = take_target(e);
         bool const link = !target.empty();
         bool const was_link = !o->link_target.empty();
         {
             write_lock_guard guard(&owner->tree_lock);
             if (name_changed) o->path = copy_path(dir->path, e.path, &dir->arena);
-            if (!o->fingerprint) {
+            if (!o->fingerprint && stated) {
                 o->identity[0] = e.inode;
                 o->identity[1] = e.device;
             }
@@ -241,11 +247,11 @@ void catalogue_rescan_operation::merge_subdirs(catalogue_dir* dir, listing const
                 o->link_target = dupstr(target, &dir->arena);
             }
         }
-        if ((was_link && !link) || (!link && o->change_time != static_cast<uint64_t>(e.change_time))) {
+        if ((was_link && !link) || (!link && stated && o->change_time != static_cast<uint64_t>(e.change_time))) {
             if (owner->watch) px_watch_advise_subdir(owner->watch, o->path.begin, o->flags);
             scan_dir(o->path);
         }
-        o->change_time = static_cast<uint64_t>(e.change_time);
+        if (stated) o->change_time = static_cast<uint64_t>(e.change_time);
         if (name_changed || link != was_link) {
             tell(to, [&](file_change_listener* l) { l->dir_changed(o, position, owner->tag); });
         }
@@ -335,6 +341,14 @@ catalogue_dir* catalogue_rescan_operation::merge_listing(substring path, listing
         for (catalogue_dir* removed : deferred) delete removed;
     };
 
+    if (!dir->scanned && dir->parent && entries.self.inode != 0) {
+        // Its entry in the parent's listing may have gone unstat'ed; the
+        // folder as opened for this listing tells the same.
+        write_lock_guard guard(&owner->tree_lock);
+        dir->identity[0] = entries.self.inode;
+        dir->identity[1] = entries.self.device;
+        dir->change_time = static_cast<uint64_t>(entries.self.change_time);
+    }
     if (dir->scanned ? dir->fingerprint : dir->identity[0] == 0) {
         uint64_t fingerprint[2];
         listing_fingerprint(entries.dirs, entries.files, fingerprint);

@@ -28,12 +28,18 @@ bool open_fails_transiently(substring path) {
 
 class catalogue_rescan_operation::scan_callback final : public scan_single_dir_callback {
 public:
-    explicit scan_callback(catalogue_rescan_operation* operation) : operation(operation) {}
+    scan_callback(catalogue_rescan_operation* operation, bool first_listing)
+        : operation(operation), first_listing(first_listing) {}
     // What the listing step would drop is never stat'ed.
     bool wants_entry(substring dir, substring name, bool directory) override {
         if (operation->cancelled.load(std::memory_order_relaxed)) return false;
         return operation->verdict(dir, name, directory) != entry_verdict::dropped;
     }
+    // Every folder of a first listing is new to the tree and is listed in
+    // turn, which brings its status; a later listing compares its folders'
+    // change times, so it stats them.
+    bool skips_folder_stats(substring) override { return first_listing; }
+    void listed_folder_status(file_info const& self) override { result.self = self; }
     void on_worker(substring path, std::vector<file_info>* entries) override {
         if (operation->cancelled.load(std::memory_order_relaxed)) return;
         operation->filter_listing(path, entries, &result);
@@ -47,6 +53,7 @@ public:
 
 private:
     catalogue_rescan_operation* const operation;
+    bool const first_listing;
     listing result;
 };
 
@@ -99,7 +106,10 @@ void catalogue_rescan_operation::scan_dir(substring path) {
     if (dir && !dir->scanned && owner->watch && path != owner->root.path) {
         px_watch_advise_subdir(owner->watch, dir->path.begin, dir->flags);
     }
-    owner->file_system->scan_single_dir(path, new scan_callback(this), static_cast<int>(priority));
+    // Only where folders have inodes: a listing fingerprint takes in the
+    // change times of the folders in it.
+    bool const first_listing = dir && !dir->scanned && !dir->fingerprint && dir->identity[0] != 0;
+    owner->file_system->scan_single_dir(path, new scan_callback(this, first_listing), static_cast<int>(priority));
 }
 
 catalogue_rescan_operation::entry_verdict catalogue_rescan_operation::verdict(substring path, substring name,

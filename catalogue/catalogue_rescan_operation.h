@@ -32,11 +32,14 @@ public:
     // filters, sorted by name order, and one resolved target per directory
     // flagged symbolic link. `transient` marks a listing that failed for a
     // passing reason (no file descriptors, no memory, I/O error), which
-    // changes nothing.
+    // changes nothing. `self` is the listed folder's own status (inode 0
+    // when unknown). Folders of a first listing may come without a stat:
+    // their change time is -1 and their device the listed folder's.
     struct listing {
         std::vector<file_info> dirs;
         std::vector<file_info> files;
         std::vector<std::string> link_targets;
+        file_info self;
         bool transient = false;
     };
     // Main thread. The merged directory, or null when the path is no longer

@@ -174,7 +174,14 @@ public:
     using scan_single_dir_request_base::scan_single_dir_request_base;
     void run(io_worker_context* context) override {
         auto* result = new scan_result<scan_single_dir_request_base>(this);
-        ::scan_single_dir(path, &result->entries, &result->arena, wants_entry, this);
+        single_dir_scan how;
+        how.wanted = wants_entry;
+        how.user = this;
+        how.skip_folder_stats = callback->skips_folder_stats(path);
+        file_info self;
+        how.self = &self;
+        ::scan_single_dir(path, &result->entries, &result->arena, how);
+        callback->listed_folder_status(self);
         result->dispatch(context);
     }
 

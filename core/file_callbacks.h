@@ -42,6 +42,16 @@ public:
     // folder itself says is a folder or a plain file (never a link): false
     // leaves it out, unstat'ed.
     virtual bool wants_entry(substring /*dir*/, substring /*name*/, bool /*directory*/) { return true; }
+    // On the worker, before the listing: true lets the entries that the
+    // folder says are folders go without a stat (their inode from the
+    // listing, their device the listed folder's, size and times unknown),
+    // for a caller that lists each of them and takes its status from that
+    // listing (listed_folder_status).
+    virtual bool skips_folder_stats(substring /*dir*/) { return false; }
+    // On the worker, before on_worker: the listed folder's own status, as
+    // it was when opened for the listing (file_info's unknown fields when it
+    // cannot be had).
+    virtual void listed_folder_status(file_info const& /*self*/) {}
     virtual void on_worker(substring path, std::vector<file_info>* entries) = 0;
     virtual void on_requester(substring path, std::vector<file_info>* entries) = 0;
 };

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -49,7 +50,6 @@ public:
     dir_reader& operator=(dir_reader const&) = delete;
 
     bool is_open() const { return dir != nullptr; }
-    int descriptor() const { return dirfd(dir); }
     // The next entry but "." and ".."; null at the end.
     dirent* next() {
         while (dirent* entry = readdir(dir)) {
@@ -62,33 +62,67 @@ private:
     DIR* dir;
 };
 
+// The listed folder's own status into *self: from its open descriptor, else
+// from its path; false leaves the fields of an unknown file.
+bool folder_status(int descriptor, char const* path, file_info* self) {
+    struct stat st;
+    bool const ok = descriptor >= 0 ? fstat(descriptor, &st) == 0 : stat(path, &st) == 0;
+    if (!ok) {
+        *self = file_info();
+        return false;
+    }
+    set_stat_fields(st, self);
+    self->flags = file_info::directory;
+    return true;
+}
+
+// The entries of an open folder, "." and ".." left out, with their names in
+// `arena`; `flags` holds the folder's own type of each entry for now.
+void read_entries(int descriptor, single_dir_scan const& how, std::vector<file_info>* out, memory_arena* arena) {
+    alignas(dirent64) char buffer[32 * 1024];
+    while (true) {
+        ssize_t const n = getdents64(descriptor, buffer, sizeof buffer);
+        if (n <= 0) return;
+        for (ssize_t at = 0; at < n;) {
+            auto const* entry = reinterpret_cast<dirent64 const*>(buffer + at);
+            at += entry->d_reclen;
+            if (is_dot_or_dot_dot(entry->d_name)) continue;
+            substring const name(entry->d_name);
+            bool const known = entry->d_type == DT_DIR || entry->d_type == DT_REG;
+            if (how.wanted && known && !how.wanted(name, entry->d_type == DT_DIR, how.user)) continue;
+            file_info info;
+            char const* const copy = dupcstr(name, arena);  // NUL-terminated for the stat
+            info.path = substring(copy, copy + name.length());
+            info.inode = entry->d_ino;
+            info.flags = entry->d_type;
+            out->push_back(info);
+        }
+    }
+}
+
 }  // namespace
 
-void scan_single_dir(substring dir, std::vector<file_info>* out, memory_arena* arena, scan_entry_filter wanted,
-                     void* user) {
+void scan_single_dir(substring dir, std::vector<file_info>* out, memory_arena* arena, single_dir_scan const& how) {
     std::string const folder = dir.str();
-    dir_reader reader(folder.c_str());
-    if (!reader.is_open()) return;
-    // `flags` carries the entry's own type through the sort: a folder that
-    // readdir says is no link needs no lstat.
-    while (dirent* entry = reader.next()) {
-        substring const name(entry->d_name);
-        bool const known = entry->d_type == DT_DIR || entry->d_type == DT_REG;
-        if (wanted && known && !wanted(name, entry->d_type == DT_DIR, user)) continue;
-        file_info info;
-        char const* const copy = dupcstr(name, arena);  // NUL-terminated for the stat
-        info.path = substring(copy, copy + name.length());
-        info.inode = entry->d_ino;
-        info.flags = entry->d_type;
-        out->push_back(info);
-    }
+    int const at = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    file_info own;
+    bool const own_known = (how.self || how.skip_folder_stats) && folder_status(at, folder.c_str(), &own);
+    if (how.self) *how.self = own;
+    if (at < 0) return;
+    read_entries(at, how, out, arena);
     std::sort(out->begin(), out->end(), cmp_inode);
 
     // Entries are stat'ed relative to the open folder: no walk of the whole
     // path for each.
-    int const at = reader.descriptor();
+    bool const skip_folders = how.skip_folder_stats && own_known;
     for (file_info& info : *out) {
         unsigned char const type = static_cast<unsigned char>(info.flags);
+        uint32_t const hidden = info.path.begin[0] == '.' ? file_info::hidden : 0;
+        if (skip_folders && type == DT_DIR) {
+            info.device = own.device;
+            info.flags = file_info::directory | hidden;
+            continue;
+        }
         struct stat st;
         if (fstatat(at, info.path.begin, &st, 0) != 0) {
             info.size = info.write_time = info.change_time = -1;
@@ -97,7 +131,7 @@ void scan_single_dir(substring dir, std::vector<file_info>* out, memory_arena* a
             continue;
         }
         set_stat_fields(st, &info);
-        uint32_t flags = 0;
+        uint32_t flags = hidden;
         if (S_ISDIR(st.st_mode)) {
             flags |= file_info::directory;
             struct stat link;
@@ -106,9 +140,9 @@ void scan_single_dir(substring dir, std::vector<file_info>* out, memory_arena* a
                                                     S_ISLNK(link.st_mode));
             if (is_link) flags |= file_info::symlink;
         }
-        if (info.path.begin[0] == '.') flags |= file_info::hidden;
         info.flags = flags;
     }
+    close(at);
 }
 
 void scan_dir(substring dir, substring pattern, bool recursive, bool (*filter)(file_info const*, void*), void* user,

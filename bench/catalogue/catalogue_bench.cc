@@ -1,7 +1,8 @@
 // The folder catalogue on the linux-source-6.1 tree (about 80,000 files,
 // unpacked once per build folder by unpack_linux_tree.sh): the first scan
-// against find and git ls-files in the same run (and with the C sources
-// excluded), the resident memory per file, and one file created deep in the
+// with two and four I/O workers, in turns with find (wall time median and
+// tail, their ratios, and the processor time of each), beside git ls-files
+// in the same run (and with the C sources excluded), the resident memory per file, and one file created deep in the
 // watched tree, from the write to the listener's event, with the listings
 // that change cost; and an append to a file the file watcher follows, from
 // the write to its listener.
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -42,6 +45,23 @@ using clock_type = std::chrono::steady_clock;
 
 double ms_since(clock_type::time_point start) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+double cpu_ms_of(rusage const& used) {
+    return (double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 +
+            double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3);
+}
+
+// The processor time of this whole process so far (every thread).
+double process_cpu_ms() {
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    return cpu_ms_of(used);
+}
+
+double at_fraction(std::vector<double> sorted, double fraction) {
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * fraction))];
 }
 
 void report(benchmark::State& state, std::vector<double> passes) {
@@ -96,8 +116,9 @@ SP<catalogue> scan(std::string const& root, int workers, include_exclude_filter 
     return made;
 }
 
-// Runs a program with its output thrown away; false when it fails.
-bool run_quiet(std::vector<std::string> const& args) {
+// Runs a program with its output thrown away; false when it fails. The
+// processor time it took (user and system) goes to *cpu_ms when given.
+bool run_quiet(std::vector<std::string> const& args, double* cpu_ms = nullptr) {
     std::vector<char*> argv;
     for (std::string const& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -109,7 +130,9 @@ bool run_quiet(std::vector<std::string> const& args) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage used{};
+    wait4(pid, &status, 0, &used);
+    if (cpu_ms) *cpu_ms = cpu_ms_of(used);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -230,16 +253,43 @@ void bm_first_scan_ours_excluding(benchmark::State& state) {
     report(state, passes);
 }
 
-void bm_first_scan_find(benchmark::State& state) {
+// Ours with the process's two I/O workers and `find` in turns, so that
+// both meet the same moments of a shared machine: wall time median and
+// tail of each and their ratios, and the processor time each spent (all our
+// threads; find's whole process), which the machine's load stretches less.
+void bm_first_scan_against_find(benchmark::State& state) {
     std::string const& root = linux_root();
     if (root.empty()) return state.SkipWithError("no linux tree: unpack_linux_tree.sh failed");
-    std::vector<double> passes;
+    catalogue_watch_enabled = false;
+    file_system(2);
+    scan(root, 2);  // warms the caches as find's first run does
+    if (!run_quiet({"find", root})) return state.SkipWithError("find failed");
+    std::vector<double> ours, theirs, ours_cpu, theirs_cpu;
     for (auto _ : state) {
+        double const cpu_before = process_cpu_ms();
         auto const start = clock_type::now();
-        if (!run_quiet({"find", root})) return state.SkipWithError("find failed");
-        passes.push_back(ms_since(start));
+        SP<catalogue> c = scan(root, 2);
+        ours.push_back(ms_since(start));
+        ours_cpu.push_back(process_cpu_ms() - cpu_before);
+        benchmark::DoNotOptimize(c->file_count());
+        c.reset();
+        double find_cpu = 0;
+        auto const find_start = clock_type::now();
+        if (!run_quiet({"find", root}, &find_cpu)) return state.SkipWithError("find failed");
+        theirs.push_back(ms_since(find_start));
+        theirs_cpu.push_back(find_cpu);
     }
-    report(state, passes);
+    for (auto const& [name, values] : {std::pair{"ours", &ours}, std::pair{"find", &theirs}}) {
+        std::string const n = name;
+        state.counters[n + "_median_ms"] = at_fraction(*values, 0.5);
+        state.counters[n + "_p95_ms"] = at_fraction(*values, 0.95);
+        state.counters[n + "_p99_ms"] = at_fraction(*values, 0.99);
+    }
+    state.counters["ours_over_find_median"] = at_fraction(ours, 0.5) / at_fraction(theirs, 0.5);
+    state.counters["ours_over_find_p95"] = at_fraction(ours, 0.95) / at_fraction(theirs, 0.95);
+    state.counters["ours_over_find_p99"] = at_fraction(ours, 0.99) / at_fraction(theirs, 0.99);
+    state.counters["ours_cpu_median_ms"] = at_fraction(ours_cpu, 0.5);
+    state.counters["find_cpu_median_ms"] = at_fraction(theirs_cpu, 0.5);
 }
 
 void bm_first_scan_git_ls_files(benchmark::State& state) {
@@ -343,6 +393,6 @@ void bm_file_watcher_append(benchmark::State& state) {
 BENCHMARK(bm_file_watcher_append)->Name("file_watcher_append_to_event")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bm_first_scan_ours)->Name("catalogue_first_scan_linux/ours")->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bm_first_scan_ours_excluding)->Name("catalogue_first_scan_linux/ours_without_c_sources")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(bm_first_scan_find)->Name("catalogue_first_scan_linux/find")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(bm_first_scan_against_find)->Name("catalogue_first_scan_linux/ours_against_find")->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(bm_first_scan_git_ls_files)->Name("catalogue_first_scan_linux/git_ls_files")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(bm_incremental_change)->Name("catalogue_incremental_linux/new_file_to_event")->Unit(benchmark::kMillisecond)->Iterations(20);

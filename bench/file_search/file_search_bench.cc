@@ -4,14 +4,16 @@
 // and a regex over git's ignore rules, beside `rg -n`, `grep -rn` and
 // `git grep -n` in the same run, the threaded peers on as many threads as
 // ours. The results go through the Find Results text as they would to a
-// view; the longest main-thread item while they stream and the peak
-// resident memory are reported with them, and each peer beside ours as the
+// view; the longest main-thread item while they stream (its wall time, and
+// the main thread's own time in it, which other threads' turns on its core
+// do not stretch) and the peak resident memory are reported with them, and each peer beside ours as the
 // ratio ours / peer of the median and of the 95th percentile.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -33,6 +35,14 @@ using clock_type = std::chrono::steady_clock;
 
 double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+// What the calling thread itself has run: the part of a main-thread item's
+// time that other threads' turns on its core do not stretch.
+double thread_cpu_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 std::string const& linux_root() {
@@ -89,6 +99,7 @@ struct run_times {
     double total = 0;
     double first_report = 0;
     double longest_item = 0;
+    double longest_item_cpu = 0;  // the main thread's own time in it
 };
 
 // Times every handler call as the main thread runs it.
@@ -100,7 +111,9 @@ struct timing_handler final : search_result_handler {
     template <class Call>
     void timed(Call call) {
         clock_type::time_point const begin = clock_type::now();
+        double const cpu_begin = thread_cpu_seconds();
         call();
+        times->longest_item_cpu = std::max(times->longest_item_cpu, thread_cpu_seconds() - cpu_begin);
         times->longest_item = std::max(times->longest_item, seconds_since(begin));
     }
     void on_begin(unsigned n, search_spec const& s) override {
@@ -129,10 +142,12 @@ run_times search_once(pattern const& p) {
     spec->max_file_size = 104857600;
     spec->add_root(substring(linux_root()));
     search_spec* const s = spec.get();
-    std::u32string text;
+    // Kept as handed over: a view's storage never copies the whole text on
+    // an append, so neither does this stand-in.
+    std::vector<std::u32string> text;
     auto* results = new textual_results_handler(
         [&text](std::u32string const& piece, std::vector<SelectionRegion> const&, search_spec const&) {
-            text += piece;
+            text.push_back(piece);
         },
         {}, std::move(spec), false);
 
@@ -157,18 +172,21 @@ void bm_engine(benchmark::State& state) {
     search_once(p);  // warms the page cache
     std::vector<double> totals, firsts;
     double longest = 0;
+    double longest_cpu = 0;
     for (auto _ : state) {
         run_times const t = search_once(p);
         state.SetIterationTime(t.total);
         totals.push_back(t.total);
         firsts.push_back(t.first_report);
         longest = std::max(longest, t.longest_item);
+        longest_cpu = std::max(longest_cpu, t.longest_item_cpu);
     }
     report_tail(state, totals);
     std::sort(totals.begin(), totals.end());
     our_totals[state.range(0)] = totals;
     report_tail(state, firsts, "first_report_");
     state.counters["longest_main_item_ms"] = longest * 1e3;
+    state.counters["longest_main_item_cpu_ms"] = longest_cpu * 1e3;
     state.counters["peak_resident_mib"] = double(peak_resident_kib()) / 1024;
     state.counters["threads"] = our_threads();
 }

@@ -174,6 +174,49 @@ TEST_F(catalogue_threads, the_first_scan_holds_what_find_lists) {
     EXPECT_EQ(lib->files[1]->name, "Util.h");
 }
 
+// Python's os.stat as the oracle of every folder's inode, device and
+// status-change time; the first scan's listings leave their folders unstat'ed
+// and take each folder's status from its own listing, so a rescan after it
+// relists nothing it need not.
+TEST_F(catalogue_threads, folders_hold_their_own_status_and_an_unchanged_rescan_relists_nothing) {
+    tree.write("root/a.txt", "a");
+    tree.write("root/src/main.c", "m");
+    tree.write("root/src/lib/deep/util.c", "u");
+    tree.mkdir("root/.git/objects");
+    tree.mkdir("root/empty");
+    catalogue* c = make(tree.path("root"));
+    std::string const root = tree.path("root");
+    std::set<std::string> const want = run_lines(
+        "python3 -c 'import os,sys\n"
+        "for d, subs, _ in os.walk(sys.argv[1]):\n"
+        "  for s in subs:\n"
+        "    st = os.stat(os.path.join(d, s))\n"
+        "    print(os.path.join(d, s), st.st_ino, st.st_dev, st.st_ctime_ns // 100 + 116444736000000000)' '" +
+            root + "'",
+        root);
+    std::set<std::string> have;
+    std::vector<catalogue_dir*> stack{c->root_dir()};
+    while (!stack.empty()) {
+        catalogue_dir* d = stack.back();
+        stack.pop_back();
+        for (catalogue_dir* sub : d->subdirs) {
+            have.insert(sub->path.substr(root.size() + 1).str() + " " + std::to_string(sub->identity[0]) + " " +
+                        std::to_string(sub->identity[1]) + " " + std::to_string(sub->change_time));
+            stack.push_back(sub);
+        }
+    }
+    ASSERT_EQ(want.size(), 6u);
+    EXPECT_EQ(have, want);
+
+    for (std::string const folder : {"", "src", "src/lib"}) {
+        SCOPED_TRACE(folder);
+        uint64_t const before = c->listings_requested();
+        rescan(folder);
+        EXPECT_EQ(c->listings_requested() - before, 1u);
+        EXPECT_EQ(changes(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(catalogue_threads, changes_on_disk_give_the_golden_notifications) {
     tree.write("root/b/one", "1");
     tree.write("root/b/two", "2");

@@ -193,7 +193,10 @@ TEST_F(scan_dir_test, a_single_level_scan_leaves_out_refused_entries_before_thei
     } record;
     memory_arena arena;
     std::vector<file_info> entries;
-    scan_single_dir(root, &entries, &arena, asked::wanted, &record);
+    single_dir_scan how;
+    how.wanted = asked::wanted;
+    how.user = &record;
+    scan_single_dir(root, &entries, &arena, how);
     std::vector<std::string> names;
     for (file_info const& e : entries) {
         names.push_back(e.path.str());
@@ -212,6 +215,54 @@ TEST_F(scan_dir_test, a_single_level_scan_leaves_out_refused_entries_before_thei
             EXPECT_EQ(e.size, 4);
         }
     }
+}
+
+TEST_F(scan_dir_test, folders_may_go_unstated_and_the_listed_folder_tells_its_own_status) {
+    ASSERT_TRUE(create_dir((root + "/.git").c_str(), 0700));
+    memory_arena arena;
+    std::vector<file_info> entries;
+    file_info self;
+    single_dir_scan how;
+    how.skip_folder_stats = true;
+    how.self = &self;
+    scan_single_dir(root, &entries, &arena, how);
+
+    struct stat own;
+    ASSERT_EQ(stat(root.c_str(), &own), 0);
+    EXPECT_EQ(self.inode, own.st_ino);
+    EXPECT_EQ(self.device, own.st_dev);
+    EXPECT_EQ(self.change_time, to_file_time(own.st_ctim));
+    EXPECT_EQ(self.write_time, to_file_time(own.st_mtim));
+    EXPECT_EQ(self.flags, file_info::directory);
+
+    ASSERT_EQ(entries.size(), 6u);
+    for (file_info const& e : entries) {
+        SCOPED_TRACE(e.path.str());
+        std::string const full = root + "/" + e.path.str();
+        struct stat st;
+        ASSERT_EQ(lstat(full.c_str(), &st), 0);
+        if (S_ISDIR(st.st_mode)) {
+            // Left to its own listing: the entry's inode, the folder's device.
+            EXPECT_EQ(e.inode, st.st_ino);
+            EXPECT_EQ(e.device, own.st_dev);
+            EXPECT_EQ(e.size, -1);
+            EXPECT_EQ(e.write_time, -1);
+            EXPECT_EQ(e.change_time, -1);
+            EXPECT_EQ(e.flags, file_info::directory | (e.path.begin[0] == '.' ? file_info::hidden : 0));
+            continue;
+        }
+        // Files, and links even when they lead to a folder, are stat-ed.
+        ASSERT_EQ(stat(full.c_str(), &st), 0);
+        EXPECT_EQ(e.inode, st.st_ino);
+        EXPECT_EQ(e.size, st.st_size);
+        EXPECT_EQ(e.change_time, to_file_time(st.st_ctim));
+    }
+
+    std::vector<file_info> none;
+    scan_single_dir(root + "/missing", &none, &arena, how);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(self.inode, 0u);
+    EXPECT_EQ(self.change_time, -1);
 }
 
 }  // namespace
