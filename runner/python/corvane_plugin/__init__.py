@@ -359,7 +359,7 @@ def on_window_command(window_id, name, args):
 
 def _first_rewrite(listeners, hook, name, args):
     for listener, lead in listeners:
-        called, result = _call(listener, hook, *lead, name, args)
+        called, result = _call(listener, hook, *(lead + (name, args)))
         if called and result is not None:
             return result
     return ("", None)
@@ -367,7 +367,7 @@ def _first_rewrite(listeners, hook, name, args):
 
 def on_post_text_command(view_id, name, args):
     for listener, lead in _listeners_of(view_id):
-        _call(listener, "on_post_text_command", *lead, name, args)
+        _call(listener, "on_post_text_command", *(lead + (name, args)))
 
 
 def on_post_window_command(window_id, name, args):
@@ -379,7 +379,7 @@ def on_query_context(view_id, key, operator, operand, match_all):
     """True when a listener answers the context with True; None answers
     nothing."""
     for listener, lead in _listeners_of(view_id):
-        called, result = _call(listener, "on_query_context", *lead, key, operator, operand, match_all)
+        called, result = _call(listener, "on_query_context", *(lead + (key, operator, operand, match_all)))
         if called and result is not None:
             return bool(result)
     return False
@@ -390,7 +390,7 @@ def on_query_completions(view_id, request_id, prefix, locations):
     entries, a (list, flags) pair or a CompletionList that may fill later."""
     answer = corvane_api.MultiCompletionList(view_id, request_id)
     for listener, lead in _listeners_of(view_id):
-        called, result = _call(listener, "on_query_completions", *lead, prefix, locations)
+        called, result = _call(listener, "on_query_completions", *(lead + (prefix, locations)))
         if not called or result is None:
             continue
         if not isinstance(result, corvane.CompletionList):
@@ -407,7 +407,7 @@ def on_query_completions(view_id, request_id, prefix, locations):
 
 def on_hover(view_id, point, hover_zone):
     for listener, lead in _listeners_of(view_id):
-        _call(listener, "on_hover", *lead, point, hover_zone)
+        _call(listener, "on_hover", *(lead + (point, hover_zone)))
 
 
 def on_exit(log_path):
