@@ -11,6 +11,7 @@
 #include "core/work_queue.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
+#include "runner/listened_hooks.h"
 #include "runner/pending_notifications.h"
 #include "runner/py_call.h"
 #include "runner/request_functions.h"
@@ -80,10 +81,11 @@ template <uint32_t Id>
 int32_t on_event(tag<Id>, uint32_t object) {
     notification const& n = notifications[Id - 7];
     if (n.attaches_view) py_call(plugin_module, "attach_view", object);
-    if (char const* async_function = n.async_function) {
+    if (char const* async_function = n.async_function; async_function && hook_listened(async_function)) {
         async_work_queue().push([async_function, object] { py_call(plugin_module, async_function, object); });
     }
-    py_call(plugin_module, n.function, object);
+    // Event 18 detaches the view's listeners: no hook of theirs.
+    if (Id == 18 || hook_listened(n.function)) py_call(plugin_module, n.function, object);
     return 0;
 }
 
@@ -137,29 +139,34 @@ int32_t on_event(tag<6>, std::string const& source) {
 }
 
 std::pair<std::string, value> on_event(tag<33>, uint32_t view, std::string const& name, value const& arguments) {
+    if (!hook_listened("on_text_command")) return {};
     return py_call_return<std::pair<std::string, value>>(plugin_module, "on_text_command", view, name, arguments);
 }
 
 std::pair<std::string, value> on_event(tag<34>, uint32_t window, std::string const& name, value const& arguments) {
+    if (!hook_listened("on_window_command")) return {};
     return py_call_return<std::pair<std::string, value>>(plugin_module, "on_window_command", window, name,
                                                          arguments);
 }
 
 int32_t on_event(tag<35>, uint32_t view, std::string const& name, value const& arguments) {
-    py_call(plugin_module, "on_post_text_command", view, name, arguments);
+    if (hook_listened("on_post_text_command")) py_call(plugin_module, "on_post_text_command", view, name, arguments);
     return 0;
 }
 
 int32_t on_event(tag<36>, uint32_t window, std::string const& name, value const& arguments) {
-    py_call(plugin_module, "on_post_window_command", window, name, arguments);
+    if (hook_listened("on_post_window_command"))
+        py_call(plugin_module, "on_post_window_command", window, name, arguments);
     return 0;
 }
 
 bool on_event(tag<37>, uint32_t view, std::string const& key, int32_t op, value const& operand, bool match_all) {
+    if (!hook_listened("on_query_context")) return false;
     return py_call_return<bool>(plugin_module, "on_query_context", view, key, op, operand, match_all);
 }
 
-// Only announces the query: the answer comes later with request 197.
+// Only announces the query: the answer comes later with request 197, sent
+// even when no listener has completions (so it is never skipped).
 int32_t on_event(tag<38>, uint32_t view, uint32_t request_id, std::string const& prefix,
                  std::vector<int64_t> const& locations) {
     py_call(plugin_module, "on_query_completions", view, request_id, prefix, locations);
@@ -167,7 +174,7 @@ int32_t on_event(tag<38>, uint32_t view, uint32_t request_id, std::string const&
 }
 
 int32_t on_event(tag<39>, uint32_t view, int64_t point, int32_t zone) {
-    py_call(plugin_module, "on_hover", view, point, zone);
+    if (hook_listened("on_hover")) py_call(plugin_module, "on_hover", view, point, zone);
     return 0;
 }
 

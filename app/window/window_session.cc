@@ -160,10 +160,8 @@ void edit_window::load_session(value const& state) {
     }
 
     std::string const project = read_project_path(state, workspace_path_);
-    if (!project.empty() && project != project_.path()) {
-        project_.set_path(project);
-        read_project();
-    }
+    // Through set_project_path, so the plug-ins hear the old project close.
+    if (!project.empty() && project != project_.path()) set_project_path(project);
 
     std::string const base = session_base_folder();
     sheet_session_reader reader;

@@ -351,6 +351,116 @@ TEST_F(runner_events_threads, profiling_counts_each_listener_callback) {
     }));
 }
 
+// Wraps corvane_plugin's event functions to note each call, and listens to
+// on_modified and on_selection_modified_async only.
+std::string const probe_plugin = R"(
+import threading
+import corvane, corvane_api, corvane_plugin
+
+sync = []
+later = []
+
+
+def note(entry):
+    (sync if threading.current_thread() is threading.main_thread() else later).append(entry)
+
+
+def wrap(name):
+    original = getattr(corvane_plugin, name)
+    def noted(*args):
+        note(name)
+        return original(*args)
+    setattr(corvane_plugin, name, noted)
+
+
+for name in ('on_modified', 'on_modified_async', 'on_selection_modified', 'on_selection_modified_async',
+             'on_load', 'on_load_async', 'on_text_command', 'on_post_text_command', 'on_query_context',
+             'on_hover', 'on_window_command'):
+    wrap(name)
+
+
+# Sent from "thread_queue" once the halves queued before it have run.
+def report():
+    def send():
+        taken = (sync[:], later[:])
+        del sync[:], later[:]
+        corvane_api.log_message('report %r' % (taken,))
+    corvane_api.set_timeout_async(send, 0)
+
+
+class Typing(corvane.EventListener):
+    def on_modified(self, view):
+        note('heard on_modified')
+
+    def on_selection_modified_async(self, view):
+        note('heard on_selection_modified_async')
+)";
+
+// A listener that rewrites one command, and a view listener whose hover
+// hook each attached instance makes for itself.
+std::string const rewriter_plugin = R"(
+import corvane
+import Probe.probe as probe
+
+
+class Rewriter(corvane.EventListener):
+    def on_text_command(self, view, name, args):
+        return ('other', {}) if name == 'rewrite' else None
+
+
+class Hovered(corvane.ViewEventListener):
+    def __init__(self, view):
+        super().__init__(view)
+        self.on_hover = lambda point, zone: probe.note('heard on_hover %d' % point)
+)";
+
+// An event whose hook no loaded listener has reaches no Python, its queued
+// half neither; the set follows loads, unloads, attaches and detaches, and
+// the answers are those the listeners give.
+TEST_F(runner_events_threads, events_nobody_listens_to_reach_no_python) {
+    write_plugin("Probe", "probe", probe_plugin);
+    write_plugin("Rewriter", "rewriter", rewriter_plugin);
+    EXPECT_EQ(send_event<4>(), 0);
+    EXPECT_EQ(send_event<42>(std::string("Recorder.recorder")), 0);
+    EXPECT_EQ(send_event<41>(std::string("Probe.probe")), 0);
+    auto const report = [this] {
+        {
+            std::lock_guard hold(async_lock);
+            std::erase_if(async_log, [](std::string const& entry) { return entry.rfind("report ", 0) == 0; });
+        }
+        send_event<6>(std::string("import Probe.probe as p; p.report()"));
+        return wait_for_async("report ");
+    };
+    using rewrite = std::pair<std::string, value>;
+    auto const type_a_key = [this] {
+        EXPECT_EQ(send_event<33>(5u, std::string("rewrite"), value()), rewrite());
+        EXPECT_EQ(send_event<7>(5u), 0);
+        EXPECT_EQ(send_event<8>(5u), 0);
+        EXPECT_EQ(send_event<35>(5u, std::string("rewrite"), value()), 0);
+        EXPECT_EQ(send_event<37>(5u, std::string("yes"), 0, value(), false), false);
+        EXPECT_EQ(send_event<39>(6u, int64_t(3), 1), 0);
+    };
+    type_a_key();
+    EXPECT_EQ(report(), "report (['on_modified', 'heard on_modified'], "
+                        "['on_selection_modified_async', 'heard on_selection_modified_async'])");
+
+    EXPECT_EQ(send_event<41>(std::string("Rewriter.rewriter")), 0);
+    EXPECT_EQ(send_event<33>(5u, std::string("rewrite"), value()), rewrite("other", value(value_map())));
+    EXPECT_EQ(send_event<33>(5u, std::string("keep"), value()), rewrite());
+    EXPECT_EQ(send_event<39>(6u, int64_t(3), 1), 0);
+    EXPECT_EQ(report(), "report (['on_text_command', 'on_text_command'], [])") << "no view has a hover hook yet";
+    EXPECT_EQ(send_event<9>(6u), 0);
+    EXPECT_EQ(send_event<39>(6u, int64_t(4), 1), 0);
+    EXPECT_EQ(send_event<18>(6u), 0);
+    EXPECT_EQ(send_event<39>(6u, int64_t(5), 1), 0);
+    EXPECT_EQ(report(), "report (['on_hover', 'heard on_hover 4'], [])") << "nobody has on_load";
+
+    EXPECT_EQ(send_event<42>(std::string("Rewriter.rewriter")), 0);
+    type_a_key();
+    EXPECT_EQ(report(), "report (['on_modified', 'heard on_modified'], "
+                        "['on_selection_modified_async', 'heard on_selection_modified_async'])");
+}
+
 // Every event of 7 to 39 before event 4: its default, and no Python.
 // Then every notification, 7 to 32, each naming an object of its own id:
 // the listeners get the synchronous hooks on the main thread and the

@@ -23,6 +23,10 @@ _text_command_classes = []
 _listeners = []
 # View id -> the ViewEventListener instances attached to that view.
 _view_listeners = {}
+# The attribute names of every loaded listener, or None when one makes its
+# attributes as they are asked for: the runner skips the Python call of an
+# event whose hook no listener has, since it would call nothing.
+_hooks = frozenset()
 _api_ready = False
 # The packages folder, from the Python 3.3 runner's start-up: its loose
 # packages stand before zipped ones of the same name (the path finder,
@@ -105,6 +109,31 @@ def _forget(module_name):
     for attached in _view_listeners.values():
         attached[:] = [listener for listener in attached if type(listener).__module__ != module_name]
     sys.modules.pop(module_name, None)
+    _gather_hooks()
+
+
+def _attribute_names(listener):
+    """Every name getattr can find on the listener (a class stands for its
+    instances), or None when it may answer names it does not hold."""
+    kind = listener if isinstance(listener, type) else type(listener)
+    if kind.__getattribute__ is not object.__getattribute__ or hasattr(kind, "__getattr__"):
+        return None
+    names = set(getattr(listener, "__dict__", ()))
+    for base in kind.__mro__:
+        names.update(vars(base))
+    return names
+
+
+def _gather_hooks():
+    global _hooks
+    names = set()
+    for listener in _listeners + [v for attached in _view_listeners.values() for v in attached]:
+        found = _attribute_names(listener)
+        if found is None:
+            _hooks = None
+            return
+        names |= found
+    _hooks = frozenset(names)
 
 
 def _collect(module):
@@ -137,6 +166,7 @@ def reload_plugin(module_name):
     _plugins[module_name] = module
     _collect(module)
     _report(_call_hook(module, "plugin_loaded"))
+    _gather_hooks()
     return True
 
 
@@ -213,7 +243,12 @@ def _global_listeners():
 
 
 def _listeners_of(view_id):
-    return _global_listeners() + list(_view_listeners.get(view_id, ()))
+    """(listener, what its hooks take first) for each listener of a view:
+    the view for an EventListener, nothing for a ViewEventListener, which
+    holds its view."""
+    view = corvane.View(view_id)
+    return [(listener, (view,)) for listener in _global_listeners()] + [
+        (listener, ()) for listener in _view_listeners.get(view_id, ())]
 
 
 def _call(listener, name, *args):
@@ -260,10 +295,12 @@ def attach_view(view_id):
         except Exception:
             traceback.print_exc()
     _view_listeners[view_id] = attached
+    _gather_hooks()
 
 
 def detach_view(view_id):
-    _view_listeners.pop(view_id, None)
+    if _view_listeners.pop(view_id, None):
+        _gather_hooks()
 
 
 def _view_event(name):
@@ -311,24 +348,26 @@ def synthesize_on_activated_async():
 
 
 def on_text_command(view_id, name, args):
-    return _first_rewrite(_listeners_of(view_id), "on_text_command", corvane.View(view_id), name, args)
+    return _first_rewrite(_listeners_of(view_id), "on_text_command", name, args)
 
 
 def on_window_command(window_id, name, args):
-    return _first_rewrite(_global_listeners(), "on_window_command", corvane.Window(window_id), name, args)
+    window = corvane.Window(window_id)
+    return _first_rewrite([(listener, (window,)) for listener in _global_listeners()], "on_window_command", name,
+                          args)
 
 
-def _first_rewrite(listeners, hook, target, name, args):
-    for listener in listeners:
-        called, result = _call(listener, hook, target, name, args)
+def _first_rewrite(listeners, hook, name, args):
+    for listener, lead in listeners:
+        called, result = _call(listener, hook, *(lead + (name, args)))
         if called and result is not None:
             return result
     return ("", None)
 
 
 def on_post_text_command(view_id, name, args):
-    for listener in _listeners_of(view_id):
-        _call(listener, "on_post_text_command", corvane.View(view_id), name, args)
+    for listener, lead in _listeners_of(view_id):
+        _call(listener, "on_post_text_command", *(lead + (name, args)))
 
 
 def on_post_window_command(window_id, name, args):
@@ -339,9 +378,8 @@ def on_post_window_command(window_id, name, args):
 def on_query_context(view_id, key, operator, operand, match_all):
     """True when a listener answers the context with True; None answers
     nothing."""
-    view = corvane.View(view_id)
-    for listener in _listeners_of(view_id):
-        called, result = _call(listener, "on_query_context", view, key, operator, operand, match_all)
+    for listener, lead in _listeners_of(view_id):
+        called, result = _call(listener, "on_query_context", *(lead + (key, operator, operand, match_all)))
         if called and result is not None:
             return bool(result)
     return False
@@ -351,9 +389,8 @@ def on_query_completions(view_id, request_id, prefix, locations):
     """Every listener's completions, gathered into one answer: a list of
     entries, a (list, flags) pair or a CompletionList that may fill later."""
     answer = corvane_api.MultiCompletionList(view_id, request_id)
-    view = corvane.View(view_id)
-    for listener in _listeners_of(view_id):
-        called, result = _call(listener, "on_query_completions", view, prefix, locations)
+    for listener, lead in _listeners_of(view_id):
+        called, result = _call(listener, "on_query_completions", *(lead + (prefix, locations)))
         if not called or result is None:
             continue
         if not isinstance(result, corvane.CompletionList):
@@ -369,9 +406,8 @@ def on_query_completions(view_id, request_id, prefix, locations):
 
 
 def on_hover(view_id, point, hover_zone):
-    view = corvane.View(view_id)
-    for listener in _listeners_of(view_id):
-        _call(listener, "on_hover", view, point, hover_zone)
+    for listener, lead in _listeners_of(view_id):
+        _call(listener, "on_hover", *(lead + (point, hover_zone)))
 
 
 def on_exit(log_path):

@@ -187,9 +187,17 @@ TEST_F(window_project_threads, close_project_leaves_the_project_the_workspace_an
     EXPECT_EQ(read_back("p.corvane-project"), "{\"folders\": [{\"path\": \".\"}]}");
 }
 
+// A window's saved state naming only its project file.
+value session_naming(std::string const& project) {
+    value state;
+    state.set_object()["project"] = value(project);
+    return state;
+}
+
 // The plug-ins hear of the project as the window's steps go: a read is a
 // load (a failed one too), each write comes between a pre- and a post-save,
-// and a close or a change of file goes before what follows it.
+// and a close or a change of file (a restored session's too) goes before
+// what follows it.
 TEST_F(window_project_threads, plug_ins_hear_each_read_write_and_close_of_the_project_in_order) {
     mkdir((folder.path() + "/lib").c_str(), 0700);
     std::string const p = write("p.corvane-project", "{\"folders\": [{\"path\": \".\"}]}");
@@ -211,6 +219,11 @@ TEST_F(window_project_threads, plug_ins_hear_each_read_write_and_close_of_the_pr
         {"the same data again", [&] { window->set_project_data(replaced); }, {}},
         {"another file", [&] { window->set_project_path(q); }, {"pre_close p.corvane-project", "load q.corvane-project"}},
         {"the same file again", [&] { window->set_project_path(q); }, {"load q.corvane-project"}},
+        {"a session naming another project", [&] { window->load_session(session_naming(p)); },
+         {"pre_close q.corvane-project", "load p.corvane-project"}},
+        {"a session naming the same project", [&] { window->load_session(session_naming(p)); }, {}},
+        {"back to the other file", [&] { window->set_project_path(q); },
+         {"pre_close p.corvane-project", "load q.corvane-project"}},
         {"close", [&] { window->close_project(); }, {"pre_close q.corvane-project", "new "}},
         {"close without a project", [&] { window->close_project(); }, {}},
         {"a missing file", [&] { window->set_project_path(folder.path() + "/gone.corvane-project"); },

@@ -132,6 +132,96 @@ class PluginLoading(unittest.TestCase):
         self.assertEqual(corvane_plugin.loaded_plugins(), [])
 
 
+class ListenedHooks(PluginLoading):
+    """corvane_plugin._hooks, which lets the runner skip an event's Python
+    call, against getattr on every loaded listener (view listener classes
+    and attached instances too): no hook a listener answers is skipped."""
+
+    HOOKS = sorted(name for name in vars(corvane_plugin)
+                   if name.startswith("on_") and name not in ("on_api_ready", "on_exit"))
+
+    def setUp(self):
+        super().setUp()
+        corvane_api = sys.modules["corvane_api"]
+        corvane_api.view_settings = lambda view_id: 0
+        self.addCleanup(delattr, corvane_api, "view_settings")
+        self.addCleanup(corvane_plugin._view_listeners.clear)
+
+    def check(self, step):
+        everyone = list(corvane_plugin._listeners)
+        for attached in corvane_plugin._view_listeners.values():
+            everyone.extend(attached)
+        hooks = corvane_plugin._hooks
+        for hook in self.HOOKS:
+            listened = hooks is None or hook in hooks
+            if any(getattr(listener, hook, None) is not None for listener in everyone):
+                self.assertTrue(listened, "%s: %s would be skipped" % (step, hook))
+            # Held only when some listener has it, if only as None.
+            self.assertEqual(listened, any(hasattr(listener, hook) for listener in everyone), "%s: %s" % (step, hook))
+
+    def test_the_gathered_hooks_follow_loads_attaches_and_unloads(self):
+        self.write("Greeter", "plain", (
+            "import corvane\n"
+            "class Base:\n"
+            "    def on_post_text_command(self, view, name, args): pass\n"
+            "class Typing(Base, corvane.EventListener):\n"
+            "    def on_modified(self, view): pass\n"
+            "    on_load = None\n"
+            "class PerView(corvane.ViewEventListener):\n"
+            "    def __init__(self, view):\n"
+            "        super().__init__(view)\n"
+            "        self.on_query_context = lambda key, op, operand, match_all: True\n"
+            "    def on_hover_async(self, point, zone): pass\n"))
+        self.write("Greeter", "dynamic", (
+            "import corvane\n"
+            "class Anything(corvane.EventListener):\n"
+            "    def __getattr__(self, name):\n"
+            "        return lambda *args: None\n"))
+        steps = [
+            ("nothing loaded", lambda: None),
+            ("a class, a base and a view class", lambda: self.load_quietly("Greeter.plain")),
+            ("a view attached", lambda: corvane_plugin.attach_view(4)),
+            ("a listener answering every name", lambda: self.load_quietly("Greeter.dynamic")),
+            ("that listener unloaded", lambda: corvane_plugin.unload_plugin("Greeter.dynamic")),
+            ("the view detached", lambda: corvane_plugin.detach_view(4)),
+            ("everything unloaded", lambda: corvane_plugin.unload_plugin("Greeter.plain")),
+        ]
+        for step, act in steps:
+            act()
+            self.check(step)
+        self.assertEqual(corvane_plugin._hooks, frozenset())
+
+    def test_view_listeners_get_no_view_and_event_listeners_get_it(self):
+        self.write("Greeter", "both", (
+            "import corvane\n"
+            "heard = []\n"
+            "class Global(corvane.EventListener):\n"
+            "    def __getattr__(self, name):\n"
+            "        if not name.startswith('on_'): raise AttributeError(name)\n"
+            "        return lambda *args: heard.append(('global', name) + args)\n"
+            "class PerView(corvane.ViewEventListener):\n"
+            "    def __getattr__(self, name):\n"
+            "        if not name.startswith('on_'): raise AttributeError(name)\n"
+            "        return lambda *args: heard.append(('view', name) + args)\n"))
+        self.assertTrue(self.load_quietly("Greeter.both")[0])
+        corvane_plugin.attach_view(4)
+        heard = sys.modules["Greeter.both"].heard
+        view = corvane.View(4)
+        calls = [
+            (lambda: corvane_plugin.on_text_command(4, "n", {}), ("n", {})),
+            (lambda: corvane_plugin.on_post_text_command(4, "n", {}), ("n", {})),
+            (lambda: corvane_plugin.on_query_context(4, "k", 1, 2, True), ("k", 1, 2, True)),
+            (lambda: corvane_plugin.on_hover(4, 12, 2), (12, 2)),
+            (lambda: corvane_plugin.on_modified(4), ()),
+        ]
+        for call, arguments in calls:
+            heard.clear()
+            call()
+            self.assertEqual([entry[0] for entry in heard], ["global", "view"])
+            name = heard[0][1]
+            self.assertEqual(heard, [("global", name, view) + arguments, ("view", name) + arguments])
+
+
 class Records(unittest.TestCase):
     def test_command_names(self):
         cases = {
