@@ -49,8 +49,11 @@ SP<shared_regex_program> compile_program(regex_program_cache* cache, uint64_t ke
     made->list = list;
     std::vector<RegexSetEntry> entries;
     entries.reserve(list.size());
-    // Oniguruma runs atomic groups and possessive repeats faster than the
-    // own engine's guards (C lexes at 0.75 of the speed with them on it).
+    // Oniguruma runs the grammars' atomic groups and possessive repeats
+    // faster: such patterns (function names) may start at nearly every
+    // character, and a set's run keeps their threads alive there, while
+    // their guards cost little. C lexes at 0.85 and C++ at 0.6 of the speed
+    // with them on the own engine.
     for (regex_list_entry const& entry : list)
         entries.push_back({entry.text.data(), entry.text.data() + entry.text.size(),
                            static_cast<int32_t>(entry.flag) | REGEX_REFUSE_ATOMIC, entry.capture_limit});

@@ -606,6 +606,167 @@ private:
         return true;
     }
 
+    enum class quick_answer { matches, fails, unknown };
+    static constexpr int quick_budget = 64;  // instructions looked at, over all ways
+
+    // A place a look-ahead's body reaches, as a nested run would step there.
+    struct quick_place {
+        uint32_t pos;
+        char32_t c;
+        int units;  // of c; 0 where the run takes its final step here
+    };
+
+    quick_place place_at(uint32_t pos) const {
+        if (c_.text_start + pos == c_.range_end) return {pos, 0, 0};
+        char32_t c = 0;
+        int n = Units::decode(c_.text_start + pos, c_.range_end, &c);
+        if (n == regex_unit_cut && c_.range_end == c_.text_end) n = regex_unit_invalid;
+        if (n == regex_unit_cut) return {pos, 0, 0};
+        if (n == regex_unit_invalid) return {pos, regex_undecodable, 0};
+        return {pos, c, n};
+    }
+
+    // A look-ahead's answer found by following each way through its body
+    // over the text, as long as the ways hold only tests, consuming steps,
+    // look-behinds and forks, and anchors before the first step. The
+    // guards of atomic groups and possessive repeats are mostly so, and a
+    // nested run for each costs far more than the tests. Other bodies, and
+    // those that take more than the budget, are left to the nested run
+    // (unknown).
+    // `first`: no step consumed yet, so `flags` are those of the place.
+    quick_answer quick_lookahead(uint32_t pc, quick_place at, bool first, uint32_t flags, int& budget) const {
+        uint8_t const* const code = c_.code;
+        auto consumed = [&](uint32_t next) {
+            if (at.units == 0) return false;
+            at = place_at(at.pos + static_cast<uint32_t>(at.units));
+            first = false;
+            pc = next;
+            return true;
+        };
+        while (--budget >= 0) {
+            uint8_t const* p = code + pc;
+            char32_t const c = at.c;
+            if (!(p[0] & 1)) {
+                if (c != static_cast<char32_t>(p[0] >> 1) || !consumed(pc + 1)) return quick_answer::fails;
+                continue;
+            }
+            switch (p[0] & 0x3F) {
+                case OPCODE_MATCH_ANY:
+                    if (!consumed(pc + 1)) return quick_answer::fails;
+                    break;
+                case OPCODE_MATCH_ANY_EXCEPT_NEWLINE:
+                    if (c == U'\n' || !consumed(pc + 1)) return quick_answer::fails;
+                    break;
+                case OPCODE_MATCH_CHAR:
+                    if (c != wide_operand(p) || !consumed(pc + 4)) return quick_answer::fails;
+                    break;
+                case OPCODE_MATCH_CLASS:
+                    if (!in_class(wide_operand(p), c) || !consumed(pc + 4)) return quick_answer::fails;
+                    break;
+                case OPCODE_TEST_ANY_EXCEPT_NEWLINE:
+                    if (c == U'\n') return quick_answer::fails;
+                    pc += 1;
+                    break;
+                case OPCODE_TEST_CHAR:
+                    if (c != wide_operand(p)) return quick_answer::fails;
+                    pc += 4;
+                    break;
+                case OPCODE_TEST_CLASS:
+                    if (!in_class(wide_operand(p), c)) return quick_answer::fails;
+                    pc += 4;
+                    break;
+                case OPCODE_DISPATCH_TABLE:
+                case OPCODE_DISPATCH_TABLE_DEFAULT:
+                case OPCODE_DISPATCH_TABLE16:
+                case OPCODE_DISPATCH_TABLE16_DEFAULT: {
+                    uint32_t const entry = dispatch_entry_for(p, c);
+                    if (entry == 0) return quick_answer::fails;
+                    if (!(entry & 1)) {
+                        pc = entry >> 1;
+                    } else if (!consumed(entry >> 1)) {
+                        return quick_answer::fails;
+                    }
+                    break;
+                }
+                case OPCODE_ANCHOR: {
+                    // As the nested run sees it at its start; later the
+                    // flags would have to be worked out again.
+                    if (!first) return quick_answer::unknown;
+                    uint32_t const operand = wide_operand(p);
+                    uint32_t const f = flags | 0x20 | (flags_ & REGEX_RUN_REFUSE_EMPTY_AT_START ? 0x40 : 0);
+                    if ((f & (operand & 0x1FFF)) != operand >> 13) return quick_answer::fails;
+                    pc += 4;
+                    break;
+                }
+                case OPCODE_LOOKBEHIND:
+                    if (!behind(wide_operand(p), at.pos)) return quick_answer::fails;
+                    pc += 4;
+                    break;
+                case OPCODE_NEGATIVE_LOOKBEHIND:
+                    if (behind(wide_operand(p), at.pos)) return quick_answer::fails;
+                    pc += 4;
+                    break;
+                case OPCODE_FINISH_SUCCESS: return quick_answer::matches;
+                default: {
+                    uint32_t next = 0;
+                    if (jump_target(pc, &next)) {
+                        pc = next;
+                        break;
+                    }
+                    return either_branch(pc, budget, [&](uint32_t branch) {
+                        return quick_lookahead(branch, at, first, flags, budget);
+                    });
+                }
+            }
+        }
+        return quick_answer::unknown;
+    }
+
+    bool jump_target(uint32_t pc, uint32_t* next) const {
+        uint8_t const* p = c_.code + pc;
+        switch (opcode_of(p[0])) {
+            case OPCODE_COMPACT_JUMP: *next = pc - compact_operand(p); return true;
+            case OPCODE_JUMP: *next = pc - static_cast<uint32_t>(static_cast<int32_t>(word_of(p)) >> 6); return true;
+            default: return false;
+        }
+    }
+
+    // The ways of the fork at pc combined: a body matches where one of
+    // them does, and fails where all do. Unknown at any other instruction.
+    template <class Answer>
+    quick_answer either_branch(uint32_t pc, int& budget, Answer answer) const {
+        uint8_t const* p = c_.code + pc;
+        uint8_t const op = opcode_of(p[0]);
+        uint32_t const count = op == OPCODE_SPAWN_MANY ? compact_operand(p) : 1;
+        uint32_t const after = op == OPCODE_SPAWN_MANY ? pc + 2 + 2 * count : pc + static_cast<uint32_t>(instruction_length(p[0]));
+        auto target = [&](uint32_t i) {
+            if (op == OPCODE_SPAWN_MANY) return after + u16_at(p + 2 + 2 * i);
+            return op == OPCODE_SPAWN ? wide_operand(p) : pc + compact_operand(p);
+        };
+        if (op != OPCODE_SPAWN_MANY && op != OPCODE_SPAWN && op != OPCODE_COMPACT_SPAWN) return quick_answer::unknown;
+        quick_answer combined = answer(after);
+        for (uint32_t i = 0; i < count && combined != quick_answer::matches; ++i) {
+            if (budget <= 0) return quick_answer::unknown;
+            quick_answer const a = answer(target(i));
+            if (a != quick_answer::fails) combined = a;
+        }
+        return combined;
+    }
+
+    // The entry of the dispatch instruction at p for c: 0 for none.
+    uint32_t dispatch_entry_for(uint8_t const* p, char32_t c) const {
+        uint8_t const op = p[0] & 0x3F;
+        uint8_t const* table = c_.code + wide_operand(p);
+        uint32_t const len = table[1];
+        uint32_t i = c - table[0];
+        if (has_default(op)) {
+            i = std::min(i, len);
+        } else if (i >= len) {
+            return 0;
+        }
+        return is_dispatch16(op) ? u16_at(table + 2 + 2 * i) : word_of(table + 2 + 4 * i);
+    }
+
     // The body of a lookahead, anchored at pos, in the nested state.
     bool lookahead(uint32_t body, int32_t link, uint32_t pos, regex_store_log& log, regex_match_result<unit>* inner) {
         machine_run nested(s_.nested(), c_, log, flags_ | REGEX_RUN_ANCHORED, regex_excluded_list{}, pos);
@@ -679,16 +840,7 @@ private:
                 case OPCODE_DISPATCH_TABLE_DEFAULT:
                 case OPCODE_DISPATCH_TABLE16:
                 case OPCODE_DISPATCH_TABLE16_DEFAULT: {
-                    uint8_t const op = p[0] & 0x3F;
-                    uint8_t const* table = code + wide_operand(p);
-                    uint32_t const len = table[1];
-                    uint32_t i = c - table[0];
-                    if (has_default(op)) {
-                        i = std::min(i, len);
-                    } else if (i >= len) {
-                        return false;
-                    }
-                    uint32_t const entry = is_dispatch16(op) ? u16_at(table + 2 + 2 * i) : word_of(table + 2 + 4 * i);
+                    uint32_t const entry = dispatch_entry_for(p, c);
                     if (entry == 0) return false;
                     if (entry & 1) return consume(t, entry >> 1, final_step);
                     t.pc = entry >> 1;
@@ -706,6 +858,13 @@ private:
                     break;
                 }
                 case OPCODE_LOOKAHEAD: {
+                    int budget = quick_budget;
+                    quick_answer const quick = quick_lookahead(t.pc + 4, place_at(pos), true, flags, budget);
+                    if (quick == quick_answer::fails) return false;
+                    if (quick == quick_answer::matches) {
+                        t.pc = wide_operand(p);
+                        break;
+                    }
                     // Shares the store log: its stores stay visible when it matches.
                     size_t const before = log_.count;
                     regex_match_result<unit> inner;
@@ -718,6 +877,13 @@ private:
                     break;
                 }
                 case OPCODE_NEGATIVE_LOOKAHEAD: {
+                    int budget = quick_budget;
+                    quick_answer const quick = quick_lookahead(t.pc + 4, place_at(pos), true, flags, budget);
+                    if (quick == quick_answer::matches) return false;
+                    if (quick == quick_answer::fails) {
+                        t.pc = wide_operand(p);
+                        break;
+                    }
                     // Stores into a log of its own, never seen afterwards.
                     RegexMatchState& nested = s_.nested();
                     regex_store_log own{nested.store_entries, nested.store_capacity, 0};

@@ -80,6 +80,8 @@ private:
     regex_node* fold(std::vector<regex_node*>& stack);
     void skip_free_space();
     bool open_group(size_t start);
+    bool open_named_group(size_t start, group_frame inner);
+    void open_capture(group_frame inner);
     bool close_group(size_t start);
     bool read_options(group_frame& frame);
     bool quantify(regex_node_kind kind, uint64_t value, size_t start);
@@ -180,7 +182,7 @@ bool pattern_parser::open_group(size_t start) {
             }
             case '<': {
                 uint32_t const third = p_.peek(2);
-                if (third != '=' && third != '!') return p_.fail("Named captures are not supported", start);
+                if (third != '=' && third != '!') return open_named_group(start, std::move(inner));
                 inner.kind = third == '=' ? frame_kind::lookbehind : frame_kind::negative_lookbehind;
                 p_.set_pos(p_.pos() + 3);
                 frames_.push_back(std::move(inner));
@@ -204,6 +206,12 @@ bool pattern_parser::open_group(size_t start) {
         }
     }
     // Any other "(?" is an ordinary group; the `?` then quantifies nothing.
+    open_capture(std::move(inner));
+    return true;
+}
+
+// A capturing group while the limit allows, else a plain one.
+void pattern_parser::open_capture(group_frame inner) {
     if (group_count_ < group_limit_) {
         inner.kind = frame_kind::capture;
         inner.group = group_count_++;
@@ -211,6 +219,23 @@ bool pattern_parser::open_group(size_t start) {
         inner.kind = frame_kind::plain;
     }
     frames_.push_back(std::move(inner));
+}
+
+// After "(?<" and a name: every group captures, named or not, in the order
+// they open (as Oniguruma numbers them with its capture-group option), so
+// the name only has to be well formed. Other names are refused.
+bool pattern_parser::open_named_group(size_t start, group_frame inner) {
+    size_t at = p_.pos() + 2;
+    auto const is_word = [](uint32_t ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+    };
+    if (at >= p_.size() || !is_word(p_.at(at)) || (p_.at(at) >= '0' && p_.at(at) <= '9')) {
+        return p_.fail("Named captures are not supported", start);
+    }
+    while (at < p_.size() && is_word(p_.at(at))) ++at;
+    if (at >= p_.size() || p_.at(at) != '>') return p_.fail("Named captures are not supported", start);
+    p_.set_pos(at + 1);
+    open_capture(std::move(inner));
     return true;
 }
 

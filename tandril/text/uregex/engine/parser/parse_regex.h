@@ -3,8 +3,9 @@
 // tree in the compile cache's arena. The dialect refuses what one forward
 // pass cannot run (back references, look-behinds of unbounded length,
 // atomic groups and possessive quantifiers of other forms than
-// lower_atomic's, named groups); the error text says why, so the caller can
-// send the pattern elsewhere.
+// lower_atomic's); the error text says why, so the caller can send the
+// pattern elsewhere. Named groups capture in line with the others, as the
+// lexer's Oniguruma numbers every group.
 
 #include <cstdint>
 #include <string>

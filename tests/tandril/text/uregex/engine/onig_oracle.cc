@@ -51,6 +51,9 @@ OnigSyntaxType* lexer_syntax() {
     return &made;
 }
 
+// The lexer's own: named groups do not stop the others from capturing.
+constexpr OnigOptionType lexer_options = ONIG_OPTION_CAPTURE_GROUP;
+
 }  // namespace
 
 onig_match onig_search_text(std::string const& pattern, std::string const* text) {
@@ -59,7 +62,7 @@ onig_match onig_search_text(std::string const& pattern, std::string const* text)
     regex_t* reg = nullptr;
     OnigErrorInfo info;
     auto const* p = reinterpret_cast<OnigUChar const*>(pattern.data());
-    int const r = onig_new(&reg, p, p + pattern.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF8, lexer_syntax(), &info);
+    int const r = onig_new(&reg, p, p + pattern.size(), lexer_options, ONIG_ENCODING_UTF8, lexer_syntax(), &info);
     if (r != ONIG_NORMAL) return result;
     result.compiled = true;
     if (text) {
@@ -86,7 +89,7 @@ onig_set_match onig_set_search_text(std::vector<std::string> const& patterns, st
         regex_t* reg = nullptr;
         OnigErrorInfo info;
         auto const* p = reinterpret_cast<OnigUChar const*>(pattern.data());
-        if (onig_new(&reg, p, p + pattern.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF8, lexer_syntax(), &info) !=
+        if (onig_new(&reg, p, p + pattern.size(), lexer_options, ONIG_ENCODING_UTF8, lexer_syntax(), &info) !=
             ONIG_NORMAL) {
             for (regex_t* r : regs) onig_free(r);
             return result;

@@ -28,9 +28,8 @@ struct utf8_run {
 // A set search of UTF-8 text with an excluded list, which only the machine
 // itself takes in this form.
 utf8_run run_utf8(RegexSetProgram const& program, std::string const& text, long search_start, long range_end,
-                  int flags, std::vector<int32_t> const& excluded) {
+                  int flags, std::vector<int32_t> const& excluded, RegexMatchState& state) {
     utf8_run out;
-    RegexMatchState state;
     regex_store_log log;
     RegexMatchState::grow_store_log(log, 4);
     regex_match_result<char> m;
@@ -54,6 +53,12 @@ utf8_run run_utf8(RegexSetProgram const& program, std::string const& text, long 
     }
     std::free(log.entries);
     return out;
+}
+
+utf8_run run_utf8(RegexSetProgram const& program, std::string const& text, long search_start, long range_end,
+                  int flags, std::vector<int32_t> const& excluded) {
+    RegexMatchState state;
+    return run_utf8(program, text, search_start, range_end, flags, excluded, state);
 }
 
 struct edge_case {
@@ -137,6 +142,83 @@ TEST(regex_machine, edge_cases) {
         if (!c.captures.empty()) {
             EXPECT_EQ(r.captures, c.captures) << c.what;
         }
+    }
+}
+
+// Look-aheads whose bodies hold only tests, consuming steps, forks,
+// look-behinds and anchors before the first step are followed over the
+// text in the thread, without a nested run, and answer exactly as a nested
+// run does: each is compared with the same body holding a group, which
+// only a nested run can run, from every start to every range end of a text
+// with line feeds, two-byte characters, broken sequences and ranges ending
+// inside a character. Positive bodies' groups add captures, so only bounds
+// are compared.
+TEST(regex_machine, lookaheads_followed_in_the_thread_answer_as_nested_runs) {
+    struct shape {
+        char const* quick;
+        char const* nested;
+        bool always_quick = true;  // else where a word may start, the body runs
+    };
+    // A look-ahead that ends a pattern is no nested run: the positive ones
+    // are followed by a consuming step.
+    shape const shapes[] = {
+        {"a(?!b)", "a(?!(b))"},
+        {"a(?=b)\\w", "a(?=(b))\\w"},
+        {"\\w*(?!\\w)", "\\w*(?!(\\w))"},
+        {"a(?![b\\x{e9}])", "a(?!([b\\x{e9}]))"},
+        {"a(?=[^b]).", "a(?=([^b]))."},
+        {"a(?!.)", "a(?!(.))"},
+        {"a(?=.).", "a(?=(.))."},
+        {"a(?!\\n)", "a(?!(\\n))"},
+        {"a(?=\\x{e9}).", "a(?=(\\x{e9}))."},
+        {"a(?!b|c|d|e|\\n)", "a(?!(b|c|d|e|\\n))"},
+        {"a(?=b|c|\\n|)\\W", "a(?=(b|c|\\n|))\\W"},
+        {"a(?!b|c?)", "a(?!(b|c?))"},
+        {"(?:a|b)*+", "(?:a|b)*(?!(a|b))"},
+        {"a(?!b\\x{e9}|ab)", "a(?!(b\\x{e9}|ab))"},
+        {"a(?=b.|ab|c\\n)\\w", "a(?=(b.|ab|c\\n))\\w"},
+        {"a(?!while|wh|b\\s|\\xFF)", "a(?!(while|wh|b\\s|\\xFF))"},
+        {"(?:[a-z]\\w*::)*+a", "(?:[a-z]\\w*::)*(?!([a-z]\\w*::))a"},
+        {"a(?!b(?<=ab)\\s)", "a(?!(b(?<=ab)\\s))"},
+        {"a(?!b\\b)", "a(?!(b\\b))", false},
+        {"a(?=)b", "a(?=())b"},
+        {"a(?!\\b)", "a(?!(\\b))"},
+        {"a(?=\\B).", "a(?=(\\B))."},
+        {"a(?!$)", "a(?!($))"},
+        {"(?!^)a", "(?!(^))a"},
+        {"(?!\\A)a|b(?!\\z)", "(?!(\\A))a|b(?!(\\z))"},
+        {"a(?!(?<=a)b|(?<!a)c)", "a(?!((?<=a)b|(?<!a)c))"},
+        {"(?:\\b[a-z]\\w*+\\b|::)*+", "(?:\\b[a-z]\\w*(?!(\\w))\\b|::)*(?!(\\b[a-z]\\w*\\b|::))",
+         false},
+        {"a(?!)", "a(?!())"},
+    };
+    std::string const text = "ab a\n a\xC3\xA9 ab\xC3 a\xFF aab ac b::a awhile ab\xC3\xA9 a";
+    for (shape const& s : shapes) {
+        uint32_t quick_failures = 0;
+        uint32_t nested_failures = 0;
+        RegexSetProgram const quick = set_of({s.quick}, {}, &quick_failures);
+        RegexSetProgram const nested = set_of({s.nested}, {}, &nested_failures);
+        ASSERT_EQ(quick_failures, 0u) << s.quick;
+        ASSERT_EQ(nested_failures, 0u) << s.nested;
+        RegexMatchState quick_state;
+        RegexMatchState nested_state;
+        auto const size = static_cast<long>(text.size());
+        for (int flags : {0, REGEX_RUN_REFUSE_EMPTY_AT_START})
+        for (long from = 0; from <= size; ++from) {
+            for (long to = from; to <= size; ++to) {
+                utf8_run const a = run_utf8(quick, text, from, to, flags, {}, quick_state);
+                utf8_run const b = run_utf8(nested, text, from, to, flags, {}, nested_state);
+                std::string const where = std::string(s.quick) + " from " + std::to_string(from) + " to " +
+                                          std::to_string(to) + " flags " + std::to_string(flags);
+                EXPECT_EQ(a.index, b.index) << where;
+                EXPECT_EQ(a.start, b.start) << where;
+                EXPECT_EQ(a.end, b.end) << where;
+            }
+        }
+        if (s.always_quick) {
+            EXPECT_EQ(quick_state.nested().counters.steps, 0u) << s.quick << " ran a nested run";
+        }
+        EXPECT_GT(nested_state.nested().counters.steps, 0u) << s.nested << " never ran its body";
     }
 }
 

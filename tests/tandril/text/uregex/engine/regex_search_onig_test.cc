@@ -349,6 +349,18 @@ TEST(regex_search_onig, atomic_groups_from_every_start) {
     search_from_every_start_as_oniguruma_does(probes);
 }
 
+// Named groups number in line with plain ones, as the lexer's Oniguruma
+// numbers them, a name used twice included (the C grammar's numbers).
+TEST(regex_search_onig, named_groups_capture_in_line_with_the_others) {
+    every_start_probe const probes[] = {
+        {"(a)(?<n>b)(c)", U"abc ab"},
+        {"(?<x_1>a)|(?<x_1>b)(c)?", U"ba bc a"},
+        {"(?x) \\b (?i: 0x ([0-9a-f]+) | ([0-9]+) ) ( (?<inc>') | \\b )", U"0x1F' 12 0x 7'"},
+        {"(?<A>(?<B>a)b)+", U"abab b"},
+    };
+    search_from_every_start_as_oniguruma_does(probes);
+}
+
 // Bodies whose first way a single forward pass cannot pick are refused by
 // name, so that the caller can give them to a backtracking library.
 TEST(regex_search_onig, atomic_bodies_of_other_forms_are_refused) {
