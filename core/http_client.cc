@@ -4,9 +4,6 @@
 #include <dlfcn.h>
 #include <stdio.h>
 
-#include <atomic>
-
-#include "core/load_time_work.h"
 #include "core/log.h"
 #include "core/string_buffer.h"
 
@@ -90,20 +87,12 @@ curl_api const* load_curl_api(char const* library_name, char const* reported_nam
 namespace {
 
 // Loaded while the program starts, so that a missing libcurl is reported
-// then rather than at the first request; on a thread of its own, beside
-// main's first steps.
-std::atomic<curl_api const*> process_curl_api{nullptr};
-
-void load_process_curl_api() { process_curl_api.store(load_curl_api("libcurl.so.4", "libcurl.so")); }
-
-[[maybe_unused]] bool const loading_at_start = (start_load_time_work(load_process_curl_api), true);
+// then rather than at the first request.
+curl_api const* const process_curl_api = load_curl_api("libcurl.so.4", "libcurl.so");
 
 }  // namespace
 
-curl_api const* default_curl_api() {
-    wait_for_load_time_work();
-    return process_curl_api.load();
-}
+curl_api const* default_curl_api() { return process_curl_api; }
 
 bool http_perform(http_request const& request, http_connection_handler* handler) {
     return http_perform(request, handler, http_timeouts(), default_curl_api());
