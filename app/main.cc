@@ -106,7 +106,13 @@ int main(int argc, char** argv) {
 
     single_instance_start const instance = {argc, argv, single_instance_name(get_data_path()),
                                             get_executable_fname()};
-    if (std::optional<int> status = settle_single_instance(instance, &args)) return *status;
+    if (std::optional<int> status = settle_single_instance(instance, &args)) {
+        // Handed over: the libraries still binding for a window are not
+        // waited for, as a normal exit would.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(*status);
+    }
 
     if (!px_init(product_name, application_id, &argc, &argv, false)) {
         std::fputs("Unable to init px\n", stderr);

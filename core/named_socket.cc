@@ -119,6 +119,18 @@ bool named_socket_exists(substring name) { return access(named_socket_path(name)
 
 void remove_named_socket(substring name) { unlink(named_socket_path(name).c_str()); }
 
+bool remove_stale_named_socket(substring name) {
+    std::string const path = named_socket_path(name);
+    if (path.size() > max_socket_path) return false;
+    struct stat before;
+    if (lstat(path.c_str(), &before) != 0 || S_ISDIR(before.st_mode)) return false;
+    socket_handle probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!probe || connect_to_path(probe.fd, path) != ECONNREFUSED) return false;
+    struct stat now;
+    if (lstat(path.c_str(), &now) != 0 || now.st_ino != before.st_ino || now.st_dev != before.st_dev) return false;
+    return unlink(path.c_str()) == 0;
+}
+
 result<named_socket_listener, basic_error> create_named(substring name) {
     socket_folder const folder = find_socket_folder();
     std::string const path = path_in(folder, name);

@@ -44,6 +44,11 @@ std::string named_socket_path(substring name);
 bool named_socket_exists(substring name);
 // Removes a socket file that nobody listens on any more.
 void remove_named_socket(substring name);
+// Removes the socket file only when it refuses connections (its listener is
+// gone) and is still the file that refused: a listener that replaced it
+// meanwhile keeps its own, and a busy one is left alone. True when one was
+// removed.
+bool remove_stale_named_socket(substring name);
 
 // Binds and listens (backlog 64). Fails when the socket file exists already:
 // remove a stale one with remove_named_socket first.

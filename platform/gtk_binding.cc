@@ -8,6 +8,7 @@
 
 #include <mutex>
 
+#include "core/load_time_work.h"
 #include "platform/gtk_tables.inc"
 #include "render/cairo_binding.h"
 
@@ -61,6 +62,7 @@ void bind_gtk_libraries() {
 
 namespace {
 
-[[maybe_unused]] bool const bound_at_load = (bind_gtk_libraries(), true);
+// Beside main's first steps; a caller that finds a slot still empty waits.
+[[maybe_unused]] bool const bound_at_load = (start_load_time_work(bind_gtk_libraries), true);
 
 }  // namespace

@@ -18,11 +18,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/load_time_work.h"
 #include "platform/gtk_binding.h"
 #include "platform/gtk_tables.inc"
 #include "platform/desktop_session.h"
 #include "platform/display_loss.h"
 #include "platform/main_loop.h"
+#include "platform/session_bus_warmup.h"
 #include "platform/session_end.h"
 #include "platform/single_instance/server.h"
 #include "platform/ui_scale_detection.h"
@@ -73,6 +75,9 @@ void make_application_object(char const* application_id) {
 }  // namespace
 
 bool px_init(char const* name, char const* application_id, int* argc, char*** argv, bool headless) {
+    // The failures are known once the binding that runs while the program
+    // loads has ended.
+    wait_for_load_time_work();
     if (gtk_binding_failures.load() != 0) {
         std::fputs("Unable to load all required GTK functions\n", stderr);
         return false;
@@ -86,6 +91,9 @@ bool px_init(char const* name, char const* application_id, int* argc, char*** ar
     if (headless) {
         gtk_ready = gtk_api.gtk_init_check(argc, argv);
     } else {
+        // The application object registers on the session bus: the
+        // connection is made meanwhile, beside GTK's start.
+        if (gtk_api.gtk_check_version(3, 24, 8) == nullptr) start_session_bus_connection();
         // The default font map exists before GTK makes its own.
         pangocairo_api.pango_cairo_font_map_get_default();
         // gtk_init would end the process without a display; the caller says

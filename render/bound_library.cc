@@ -11,10 +11,11 @@
 
 namespace {
 
-// The replacements of CORVANE_LIBRARY_FILES, read on first use.
+// The replacements of CORVANE_LIBRARY_FILES, read on first use. Never
+// destroyed: the binding may still run while the process exits.
 std::vector<std::pair<std::string, std::string>> const& replaced_file_names() {
-    static std::vector<std::pair<std::string, std::string>> const table = [] {
-        std::vector<std::pair<std::string, std::string>> entries;
+    static auto const* const table = [] {
+        auto* entries = new std::vector<std::pair<std::string, std::string>>;
         char const* text = std::getenv("CORVANE_LIBRARY_FILES");
         std::string all = text ? text : "";
         std::size_t start = 0;
@@ -23,12 +24,12 @@ std::vector<std::pair<std::string, std::string>> const& replaced_file_names() {
             if (end == std::string::npos) end = all.size();
             std::string entry = all.substr(start, end - start);
             if (std::size_t equals = entry.find('='); equals != std::string::npos && equals > 0)
-                entries.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
+                entries->emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
             start = end + 1;
         }
         return entries;
     }();
-    return table;
+    return *table;
 }
 
 }  // namespace

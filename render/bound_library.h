@@ -4,7 +4,9 @@
 // program starts, and says what is missing, on systems without them. A
 // bound_library is opened on its first symbol request, under its first file
 // name and then its second, and is tried once; a bound_function is one typed
-// slot, filled while the program loads and only read afterwards.
+// slot, filled while the program loads (on a thread of its own, see
+// core/load_time_work.h) and only read afterwards: a slot read while still
+// empty waits for that binding to end.
 //
 // Test hook: the environment variable CORVANE_LIBRARY_FILES, read once,
 // replaces file names before they are opened. Its entries are "name=file"
@@ -13,6 +15,8 @@
 
 #include <atomic>
 #include <mutex>
+
+#include "core/load_time_work.h"
 
 class bound_library {
 public:
@@ -53,7 +57,11 @@ template <class R, class... A>
 class bound_function<R(A...)> {
 public:
     void bind(void* address) { slot.store(reinterpret_cast<R (*)(A...)>(address), std::memory_order_release); }
-    R (*get() const)(A...) { return slot.load(std::memory_order_acquire); }
+    R (*get() const)(A...) {
+        if (R (*bound)(A...) = slot.load(std::memory_order_acquire)) return bound;
+        wait_for_load_time_work();
+        return slot.load(std::memory_order_acquire);
+    }
     explicit operator bool() const { return get() != nullptr; }
     R operator()(A... args) const { return get()(args...); }
 
@@ -66,7 +74,11 @@ template <class R, class... A>
 class bound_function<R(A..., ...)> {
 public:
     void bind(void* address) { slot.store(reinterpret_cast<R (*)(A..., ...)>(address), std::memory_order_release); }
-    R (*get() const)(A..., ...) { return slot.load(std::memory_order_acquire); }
+    R (*get() const)(A..., ...) {
+        if (R (*bound)(A..., ...) = slot.load(std::memory_order_acquire)) return bound;
+        wait_for_load_time_work();
+        return slot.load(std::memory_order_acquire);
+    }
     explicit operator bool() const { return get() != nullptr; }
     template <class... V>
     R operator()(A... args, V... more) const {

@@ -8,6 +8,7 @@
 
 #include <mutex>
 
+#include "core/load_time_work.h"
 #include "render/cairo_tables.inc"
 
 std::atomic<int> cairo_binding_failures{0};
@@ -68,7 +69,8 @@ void bind_cairo_libraries() {
 
 namespace {
 
-// Bound before main, so every later caller finds its slots filled.
-[[maybe_unused]] bool const bound_at_load = (bind_cairo_libraries(), true);
+// Bound while the program loads, beside main's first steps; a caller that
+// finds a slot still empty waits for the binding.
+[[maybe_unused]] bool const bound_at_load = (start_load_time_work(bind_cairo_libraries), true);
 
 }  // namespace

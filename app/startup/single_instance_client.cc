@@ -52,6 +52,8 @@ std::optional<int> settle_as_detached_copy(single_instance_start const& start, c
     for (int attempt = 0; attempt < detached_attempts; ++attempt) {
         result<socket_handle, basic_error> connection = connect_to_named(start.name);
         if (connection.ok()) return hand_over(start, std::move(connection), args);
+        // A killed instance leaves its file, which would block the server.
+        remove_stale_named_socket(start.name);
         if (px_create_single_instance_server(start.name)) return std::nullopt;
         usleep(detached_retry_pause);
     }
@@ -141,7 +143,8 @@ std::optional<int> settle_single_instance(single_instance_start const& start, co
         if (connection.ok()) return hand_over(start, std::move(connection), args);
         CORVANE_LOG_HERE << "Failed to connect to single instance unix domain socket: " << connection.error().message;
     }
-    remove_named_socket(start.name);
+    // Only a file nobody answers: another start may have just replaced it.
+    remove_stale_named_socket(start.name);
     // A copy could show no window either, and would fail where nobody sees
     // it: this start goes on, to fail in the open.
     if (!display_named()) return std::nullopt;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/socket_frame.h"
@@ -119,6 +120,27 @@ TEST_F(named_socket, connecting_without_a_listener_fails_and_leaves_no_descripto
     EXPECT_EQ(open_descriptors(), before);
     remove_named_socket("stale");
     EXPECT_FALSE(named_socket_exists("stale"));
+    EXPECT_TRUE(create_named("stale").ok());
+}
+
+TEST_F(named_socket, only_a_file_nobody_answers_is_removed_as_stale) {
+    std::string const stale = named_socket_path("stale");
+    test_support::run_python("import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])", "", {stale});
+    auto live = create_named("live");
+    ASSERT_TRUE(live.ok()) << live.error();
+    ASSERT_EQ(mkdir(named_socket_path("folder").c_str(), 0700), 0);
+    std::ofstream(named_socket_path("plain")) << "left by something else";
+    struct case_ {
+        char const* name;
+        bool removed;
+    };
+    for (case_ const& c : {case_{"stale", true}, {"live", false}, {"folder", false}, {"plain", true}, {"absent", false}}) {
+        bool const existed = access(named_socket_path(c.name).c_str(), F_OK) == 0;
+        EXPECT_EQ(remove_stale_named_socket(c.name), c.removed) << c.name;
+        EXPECT_EQ(access(named_socket_path(c.name).c_str(), F_OK) == 0, existed && !c.removed) << c.name;
+    }
+    // The live listener still answers, and a new one takes the stale name.
+    EXPECT_TRUE(connect_to_named("live").ok());
     EXPECT_TRUE(create_named("stale").ok());
 }
 

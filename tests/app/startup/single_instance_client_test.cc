@@ -285,13 +285,23 @@ TEST_F(single_instance_client, a_detached_copy_hands_over_to_an_instance_that_ap
 }
 
 TEST_F(single_instance_client, a_detached_copy_that_can_neither_connect_nor_serve_goes_on_after_five_tries) {
-    // The file of a listener that is gone blocks the server, and answers no connection.
-    ASSERT_TRUE(leave_stale_socket());
+    // A folder in the socket's place blocks the server and answers no connection.
+    ASSERT_EQ(mkdir(named_socket_path(name).c_str(), 0700), 0);
     test_support::log_lines log;
     command_line_args args;
     EXPECT_EQ(settle({"corvane_text", "--detached"}, &args), std::nullopt);
     EXPECT_EQ(log.containing("Failed to create single instance unix domain socket: ").size(), 5u);
     EXPECT_TRUE(log.has("Starting without a single instance server"));
+}
+
+TEST_F(single_instance_client, a_detached_copy_replaces_the_file_a_killed_instance_left) {
+    ASSERT_TRUE(leave_stale_socket());
+    test_support::log_lines log;
+    command_line_args args;
+    EXPECT_EQ(settle({"corvane_text", "--detached", "h.txt"}, &args), std::nullopt);
+    EXPECT_TRUE(connect_to_named(name).ok()) << "the copy listens on the socket";
+    EXPECT_TRUE(log.containing("Failed to create single instance unix domain socket: ").empty());
+    px_destroy_single_instance_server();
 }
 
 TEST_F(single_instance_client, a_detached_copy_with_no_instance_becomes_it) {
