@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/command_string.h"
 #include "core/read_file.h"
 #include "core/settings_loader.h"
@@ -317,6 +320,33 @@ TEST(TandrilTextControlTest, a_loading_buffer_shows_its_bar_only_after_half_a_se
     std::ostringstream track_area;
     track_area << asked.x0 << ' ' << asked.y0 << ' ' << asked.x1 << ' ' << asked.y1;
     EXPECT_TRUE(track.ends_with(" " + track_area.str())) << track << " against " << track_area.str();
+    window.root = nullptr;
+    rig.control->set_window(nullptr);
+}
+
+TEST(TandrilTextControlTest, a_loading_buffer_asks_for_no_redraw_before_its_bar_shows) {
+    control_rig rig(U"");
+    fake_window window;
+    window.attach_root(rig.control.get());
+    // The load's clock starts after this, so its bar is due half a second
+    // after it at the earliest, however long the steps below take.
+    int64_t const before_load = time_now_milliseconds();
+    rig.commands.buffer->load(std::make_unique<buffer_io_testing::held_source>("/nowhere/doc.txt"));
+    ASSERT_TRUE(rig.commands.buffer->is_loading());
+    recording_render_context context;
+    rig.control->draw(&context, rig.control->bounds());
+    window.invalidations.clear();
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !window.invalidations.empty(); }));
+    EXPECT_GE(time_now_milliseconds(), before_load + 500);
+    recording_render_context shown;
+    rig.control->draw(&shown, rig.control->bounds());
+    rect const asked = window.invalidations.front();
+    std::ostringstream track_area;
+    track_area << asked.x0 << ' ' << asked.y0 << ' ' << asked.x1 << ' ' << asked.y1;
+    std::vector<std::string> const fills = shown.lines_starting("fill");
+    EXPECT_TRUE(std::any_of(fills.begin(), fills.end(),
+                            [&](std::string const& fill) { return fill.ends_with(" " + track_area.str()); }))
+        << track_area.str();
     window.root = nullptr;
     rig.control->set_window(nullptr);
 }
