@@ -67,6 +67,9 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
     TextBuffer& buffer = *view->buffer;
     buffer.add_load_listener(this, [this] {
         timing_load = false;
+        // The bar's redraw is for a load; the text's own redraw follows.
+        px_cancel_timeout(loading_redraw);
+        loading_redraw = nullptr;
         on_text_changed();
         mark_dirty(dirty_carets);
         detect_indentation_on_load();
