@@ -9,6 +9,7 @@
 
 #include "core/json_reader.h"
 #include "core/value.h"
+#include "tests/support/median_and_tail.h"
 
 namespace {
 
@@ -131,6 +132,10 @@ void parse_simdjson(benchmark::State& state, dialect d) {
 
 constexpr unsigned rapidjson_lenient = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
 
+// The pairs the settings reader is judged by, as repetitions of their median
+// and tail.
+void median_and_tail_ms(benchmark::internal::Benchmark* b) { with_median_and_tail(b, benchmark::kMillisecond, 15); }
+
 void parse_rapidjson_lenient(benchmark::State& state, dialect d) { parse_rapidjson<rapidjson_lenient>(state, d); }
 void parse_rapidjson_strict(benchmark::State& state, dialect d) {
     parse_rapidjson<rapidjson::kParseDefaultFlags>(state, d);
@@ -138,10 +143,10 @@ void parse_rapidjson_strict(benchmark::State& state, dialect d) {
 
 BENCHMARK_CAPTURE(parse_ours, lenient, dialect::comments_and_trailing_commas)
     ->Name("json_parse_settings_lenient/ours")
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(median_and_tail_ms);
 BENCHMARK_CAPTURE(parse_rapidjson_lenient, lenient, dialect::comments_and_trailing_commas)
     ->Name("json_parse_settings_lenient/rapidjson")
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(median_and_tail_ms);
 
 // The peer reads comments but not trailing commas.
 BENCHMARK_CAPTURE(parse_ours, comments, dialect::comments)
@@ -161,10 +166,10 @@ BENCHMARK_CAPTURE(parse_simdjson, strict, dialect::strict)
 
 BENCHMARK_CAPTURE(parse_ours, documented, dialect::documented)
     ->Name("json_parse_documented_settings/ours")
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(median_and_tail_ms);
 BENCHMARK_CAPTURE(parse_rapidjson_lenient, documented, dialect::documented)
     ->Name("json_parse_documented_settings/rapidjson")
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(median_and_tail_ms);
 
 // What the settings file costs at least with our value model, whatever the
 // reader does: making and freeing the same tree with no text to read (a deep

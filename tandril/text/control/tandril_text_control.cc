@@ -67,6 +67,9 @@ tandril_text_control::tandril_text_control(SP<TextBufferView> shown, TextService
     TextBuffer& buffer = *view->buffer;
     buffer.add_load_listener(this, [this] {
         timing_load = false;
+        // The bar's redraw is for a load; the text's own redraw follows.
+        px_cancel_timeout(loading_redraw);
+        loading_redraw = nullptr;
         on_text_changed();
         mark_dirty(dirty_carets);
         detect_indentation_on_load();
@@ -359,7 +362,8 @@ void tandril_text_control::draw_loading_bar(px_render_context* context) {
         load_start = ui_now_seconds() - view->buffer->load_elapsed();
         timing_load = true;
     }
-    if (ui_now_seconds() - load_start > loading_bar_delay_seconds) {
+    double const until_shown = load_start + loading_bar_delay_seconds - ui_now_seconds();
+    if (until_shown < 0) {
         rect const bar = loading_bar_rect();
         color const selection = view->style.globals.selection.background;
         color const background = color::from_rgba32(view->style.background_color());
@@ -369,15 +373,18 @@ void tandril_text_control::draw_loading_bar(px_render_context* context) {
         context->fill_rect(rect_style(selection.to_rgba32()), {bar.x0, bar.y0, bar.x0 + filled, bar.y1});
     }
     // One redraw waits at a time; it keeps the control alive until it ran.
-    // Only the bar changes while the text loads, so only it is redrawn.
+    // Only the bar changes while the text loads, so only it is redrawn, and
+    // not before it shows: most loads end sooner, with no redraw at all.
     if (loading_redraw && !loading_redraw->cancelled) return;
     SP<tandril_text_control> self(this);
+    int const delay_ms = until_shown < 0 ? loading_redraw_ms
+                                         : std::max(loading_redraw_ms, static_cast<int>(std::ceil(until_shown * 1e3)));
     loading_redraw = px_set_timeout(
         [self] {
             self->loading_redraw = nullptr;
             self->invalidate_rect(self->loading_bar_rect());
         },
-        loading_redraw_ms);
+        delay_ms);
 }
 
 rect tandril_text_control::loading_bar_rect() const {

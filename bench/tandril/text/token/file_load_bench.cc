@@ -33,6 +33,7 @@
 #include "tandril/text/token/source/file_read_queue.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/core/run_queue_until.h"
+#include "tests/support/median_and_tail.h"
 #include "tests/support/oracle.h"
 #include "tests/tandril/text/token/source/kept_storage_source.h"
 
@@ -234,15 +235,10 @@ double seconds_of(std::function<bool()> const& run, bool* ok) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median_of(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Our load, iconv into UTF-32 and vim opening and quitting, in turn within
 // each iteration, so that all three meet the same machine load. The counters
-// are the medians in ms, our time over each tool's, and our peak memory per
-// character.
+// are the medians and 90th percentiles in ms, our time over each tool's at
+// both, and our peak memory per character.
 void bm_python_source_alternating(benchmark::State& state) {
     init_core();
     if (!global_task_pool()) init_task_pool();
@@ -265,11 +261,15 @@ void bm_python_source_alternating(benchmark::State& state) {
         vim_times.push_back(seconds_of([&] { return run_quietly(vim); }, &ok));
         if (!ok) return state.SkipWithError("a load or a tool failed");
     }
-    state.counters["ours_ms"] = median_of(ours) * 1e3;
-    state.counters["iconv_ms"] = median_of(iconv_times) * 1e3;
-    state.counters["vim_ms"] = median_of(vim_times) * 1e3;
-    state.counters["over_iconv"] = median_of(ours) / median_of(iconv_times);
-    state.counters["over_vim"] = median_of(ours) / median_of(vim_times);
+    for (std::size_t const percent : {50, 90}) {
+        std::string const suffix = percent == 50 ? "" : "_p90";
+        double const ours_s = at_percent(ours, percent);
+        state.counters["ours_ms" + suffix] = ours_s * 1e3;
+        state.counters["iconv_ms" + suffix] = at_percent(iconv_times, percent) * 1e3;
+        state.counters["vim_ms" + suffix] = at_percent(vim_times, percent) * 1e3;
+        state.counters["over_iconv" + suffix] = ours_s / at_percent(iconv_times, percent);
+        state.counters["over_vim" + suffix] = ours_s / at_percent(vim_times, percent);
+    }
     state.counters["bytes_per_char"] = peak_kb * 1024 / double(std::max<int64_t>(characters, 1));
     state.counters["held_per_char"] = held_bytes / double(std::max<int64_t>(characters, 1));
     state.counters["library_mb"] = double(python_library_bytes()) / 1e6;
@@ -290,6 +290,6 @@ BENCHMARK(bm_utf16_cat)->Name("file_load_utf16/cat")->Apply(sizes);
 BENCHMARK(bm_utf16_iconv)->Name("file_load_utf16/iconv")->Apply(sizes);
 BENCHMARK(bm_python_source_alternating)
     ->Name("file_load_python_source/ours_iconv_vim")
-    ->Iterations(7)
+    ->Iterations(11)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/command_string.h"
 #include "core/read_file.h"
 #include "core/settings_loader.h"
@@ -319,6 +322,62 @@ TEST(TandrilTextControlTest, a_loading_buffer_shows_its_bar_only_after_half_a_se
     EXPECT_TRUE(track.ends_with(" " + track_area.str())) << track << " against " << track_area.str();
     window.root = nullptr;
     rig.control->set_window(nullptr);
+}
+
+// The area the bar of a load into a fresh rig's control asks to redraw
+// first, and when: no sooner than half a second after the load began, when
+// the bar shows, or never when the load is finished first.
+struct bar_redraw {
+    bool asked = false;
+    rect area;
+    int64_t after_load_ms = 0;
+};
+
+bar_redraw first_bar_redraw(bool finish_before_the_bar) {
+    control_rig rig(U"");
+    fake_window window;
+    window.attach_root(rig.control.get());
+    bar_redraw found;
+    // The load's clock starts after this, so that its bar is due half a
+    // second after it at the earliest, however long the steps below take.
+    int64_t const before_load = time_now_milliseconds();
+    auto source = std::make_unique<buffer_io_testing::held_source>("/nowhere/doc.txt");
+    buffer_io_testing::held_source* held = source.get();
+    rig.commands.buffer->load(std::move(source));
+    recording_render_context context;
+    rig.control->draw(&context, rig.control->bounds());
+    if (finish_before_the_bar) held->finish(U"text\n");
+    window.invalidations.clear();
+    if (finish_before_the_bar) {
+        // Past the moment the bar would have been due, and what was due by then run.
+        run_until(&px_main_work_queue(), [&] { return time_now_milliseconds() > before_load + 600; });
+        run_due_items(&px_main_work_queue());
+    } else {
+        EXPECT_TRUE(run_until(&px_main_work_queue(), [&] { return !window.invalidations.empty(); }));
+    }
+    if (!window.invalidations.empty()) found = {true, window.invalidations.front(), time_now_milliseconds() - before_load};
+    if (found.asked && !finish_before_the_bar) {
+        // It is the bar's track.
+        recording_render_context shown;
+        rig.control->draw(&shown, rig.control->bounds());
+        std::ostringstream area;
+        area << found.area.x0 << ' ' << found.area.y0 << ' ' << found.area.x1 << ' ' << found.area.y1;
+        std::vector<std::string> const fills = shown.lines_starting("fill");
+        EXPECT_TRUE(std::any_of(fills.begin(), fills.end(),
+                                [&](std::string const& fill) { return fill.ends_with(" " + area.str()); }))
+            << area.str();
+    }
+    window.root = nullptr;
+    rig.control->set_window(nullptr);
+    return found;
+}
+
+TEST(TandrilTextControlTest, a_load_redraws_its_bar_only_once_it_is_due_and_only_while_loading) {
+    bar_redraw const loading = first_bar_redraw(false);
+    ASSERT_TRUE(loading.asked);
+    EXPECT_GE(loading.after_load_ms, 500);
+    bar_redraw const finished = first_bar_redraw(true);
+    EXPECT_FALSE(finished.asked && finished.area == loading.area) << finished.after_load_ms;
 }
 
 TEST(TandrilTextControlTest, set_text_replaces_the_text_and_may_select_it_all) {
