@@ -7,6 +7,7 @@
 #include "core/compound_specificity.h"
 #include "html/document.h"
 #include "html/html_names.h"
+#include "html/shared_style_sheets.h"
 #include "html/specified_style.h"
 
 namespace minihtml {
@@ -150,19 +151,19 @@ void cascade_element(document* doc, element_node* element, cascade_sheets const&
     undo.play_back(variables);
 }
 
-void document::apply_styles(substring user_agent_sheet, substring extra_sheet, specified_style const& base) {
-    if (!root) return;
-    style_sheet user_agent, extra, own;
-    parse_style_sheet(user_agent_sheet.begin, user_agent_sheet.end, &user_agent.rules, &names);
-    user_agent.build_index();
-    parse_style_sheet(extra_sheet.begin, extra_sheet.end, &extra.rules, &names);
-    extra.build_index();
+namespace {
+
+// The cascade over the document with two sheets parsed already, and its
+// own style elements.
+void cascade_document(document* doc, style_sheet const& user_agent, style_sheet const& extra,
+                      specified_style const& base) {
+    style_sheet own;
     // The rules view the gathered texts, which live until the cascade ends.
-    std::vector<element_node*> const style_elements = find_elements_with_tag(root.get(), name_style);
+    std::vector<element_node*> const style_elements = find_elements_with_tag(doc->root.get(), name_style);
     std::vector<std::string> texts(style_elements.size());
     for (size_t i = 0; i < style_elements.size(); ++i) {
         append_text_content(*style_elements[i], &texts[i]);
-        parse_style_sheet(texts[i].data(), texts[i].data() + texts[i].size(), &own.rules, &names);
+        parse_style_sheet(texts[i].data(), texts[i].data() + texts[i].size(), &own.rules, &doc->names);
     }
     own.build_index();
 
@@ -170,8 +171,25 @@ void document::apply_styles(substring user_agent_sheet, substring extra_sheet, s
     base.compute(&root_parent);
     css_variables variables;
     rule_numbers candidates, scratch;
-    cascade_element(this, root.get(), cascade_sheets{&user_agent, &extra, &own}, base, root_parent, &variables,
+    cascade_element(doc, doc->root.get(), cascade_sheets{&user_agent, &extra, &own}, base, root_parent, &variables,
                     &candidates, &scratch);
+}
+
+}  // namespace
+
+void document::apply_styles(substring user_agent_sheet, substring extra_sheet, specified_style const& base) {
+    if (!root) return;
+    style_sheet user_agent, extra;
+    parse_style_sheet(user_agent_sheet.begin, user_agent_sheet.end, &user_agent.rules, &names);
+    user_agent.build_index();
+    parse_style_sheet(extra_sheet.begin, extra_sheet.end, &extra.rules, &names);
+    extra.build_index();
+    cascade_document(this, user_agent, extra, base);
+}
+
+void document::apply_styles(specified_style const& base) {
+    if (!root || !sheets) return;
+    cascade_document(this, sheets->user_agent, sheets->extra, base);
 }
 
 }  // namespace minihtml

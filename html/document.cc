@@ -1,11 +1,24 @@
 #include "html/document.h"
 
+#include <utility>
+
 #include "html/html_names.h"
+#include "html/shared_style_sheets.h"
 
 namespace minihtml {
 
 document::document(font_factory* fonts, image_loader* images) : fonts(fonts), images(images) {
     preload_html_names(&names);
+}
+
+document::document(font_factory* fonts, image_loader* images, SP<shared_style_sheets const> shared)
+    : document(fonts, images) {
+    sheets = std::move(shared);
+    if (!sheets) return;
+    // A fresh table holds the built-in names as the sheets' did: the rest
+    // interned in their order get the sheets' ids.
+    for (unsigned long id = names.size(); id < sheets->names.size(); ++id)
+        names.intern16(sheets->names.string16(static_cast<uint16_t>(id)));
 }
 
 document::~document() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/memory_arena.h"
+#include "core/ref_counted.h"
 #include "core/string_table.h"
 #include "core/substring.h"
 #include "html/dom_node.h"
@@ -15,11 +16,15 @@
 namespace minihtml {
 
 struct specified_style;
+class shared_style_sheets;
 
 class document {
 public:
     // Neither interface is owned; both outlive the document.
     document(font_factory* fonts, image_loader* images);
+    // Starts with the names of the sheets, before anything is parsed, so
+    // that apply_styles(base) can use their rules; the document keeps them.
+    document(font_factory* fonts, image_loader* images, SP<shared_style_sheets const> sheets);
     ~document();
     document(document const&) = delete;
     document& operator=(document const&) = delete;
@@ -33,6 +38,9 @@ public:
     // and the style attributes onto every element; `base` stands for the
     // root's parent.
     void apply_styles(substring user_agent_sheet, substring extra_sheet, specified_style const& base);
+    // The same with the sheets the document was made with; nothing
+    // without them.
+    void apply_styles(specified_style const& base);
 
     std::unique_ptr<element_node> root;  // null before a parse
     string_table names;                  // starts with the built-in names
@@ -40,6 +48,7 @@ public:
     font_factory* fonts;
     image_loader* images;
     std::vector<font_face*> faces;  // in creation order
+    SP<shared_style_sheets const> sheets;
 };
 
 }  // namespace minihtml

@@ -9,6 +9,7 @@
 #include "html/dom_node.h"
 #include "html/html_names.h"
 #include "html/html_parser.h"
+#include "html/shared_style_sheets.h"
 #include "html/specified_style.h"
 #include "platform/interfaces/input_event.h"
 #include "render/render_context.h"
@@ -105,7 +106,10 @@ void html_control::rebuild() {
     layout_ = {};
     // Made before the old one is freed, so a new document never takes its
     // address and a rebuild can be told by the pointer.
-    document_ = std::make_unique<minihtml::document>(fonts_.get(), images_.get());
+    // The sheets are parsed once for every control showing them.
+    document_ = std::make_unique<minihtml::document>(
+        fonts_.get(), images_.get(),
+        minihtml::shared_style_sheets_for(minihtml::user_agent_style_sheet, substring(style_.css)));
     if (content_flags == html_content_plain_text) {
         minihtml::parse_plain_text(substring(html_), document_.get());
     } else {
@@ -119,7 +123,7 @@ void html_control::rebuild() {
         }
         root->set_attribute(minihtml::name_class, substring(root_class_attribute), &document_->names);
     }
-    document_->apply_styles(minihtml::user_agent_style_sheet, substring(style_.css), minihtml::initial_root_style());
+    document_->apply_styles(minihtml::initial_root_style());
     set_lightness_attributes(color::from_rgba32(minihtml::swap_red_blue(root_background())));
     invalidate();
     if (parent()) parent()->child_size_changed(this);

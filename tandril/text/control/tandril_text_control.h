@@ -381,6 +381,16 @@ private:
     void remove_phantom_wrappers();
     // By annotation id.
     std::map<int64_t, SP<annotation_html_control>> annotations_;
+    // Controls of annotations scrolled out of view, the latest last, at
+    // most as many as show: scrolling back takes them up again rather than
+    // parsing their HTML anew. Only for the same record of the same set.
+    struct parked_annotation {
+        int64_t serial = 0;
+        SP<region_annotations> set;
+        SP<annotation_html_control> shown;
+    };
+    std::vector<parked_annotation> parked_annotations;
+    SP<annotation_html_control> unpark_annotation(line_annotation const& wanted);
     annotation_line_memo annotation_lines;
     // 32 and 10 line heights once annotations show.
     vec2 popup_size_base;

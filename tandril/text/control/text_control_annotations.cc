@@ -3,6 +3,8 @@
 // listing all of a line's annotations, which dims the inline ones.
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,6 +28,7 @@ namespace {
 SP<annotation_html_control> make_annotation(line_annotation const& shown, bool in_popup, std::string const& css,
                                             double line_height) {
     SP<annotation_html_control> made(new annotation_html_control(in_popup));
+    made->set = shown.set;
     made->set_css(css);
     made->set_html(shown.record().html);
     made->line_height = line_height;
@@ -40,11 +43,21 @@ SP<annotation_html_control> make_annotation(line_annotation const& shown, bool i
     return made;
 }
 
+// Whether any region set of the view still carries annotations; without
+// any, parked controls only keep the plug-in's callbacks alive.
+bool has_annotation_sets(TextBufferView& view) {
+    return std::any_of(view.regions().begin(), view.regions().end(),
+                       [](auto const& keyed) { return keyed.second.annotations != nullptr; });
+}
+
 }  // namespace
 
 void tandril_text_control::update_annotations() {
     std::vector<annotated_line> const lines = visible_line_annotations(*view, &annotation_lines);
-    if (lines.empty() && annotations_.empty()) return;
+    if (lines.empty() && annotations_.empty()) {
+        if (!parked_annotations.empty() && !has_annotation_sets(*view)) parked_annotations.clear();
+        return;
+    }
     double const scale = ui_scale();
     double const line_height = view->line_height().first;
     if (!lines.empty()) popup_size_base = {32 * line_height, 10 * line_height};
@@ -65,14 +78,16 @@ void tandril_text_control::update_annotations() {
         auto const found = annotations_.find(record.serial);
         if (found != annotations_.end()) {
             shown = found->second;
-            shown->set_css(css);
-            shown->line_height = line_height;
+        } else if ((shown = unpark_annotation(first))) {
+            add_child(shown.get());
         } else {
             shown = make_annotation(first, false, css, line_height);
             shown->set_z_order(1);
             shown->on_open = [this](annotation_html_control& opened) { show_annotation_popup(opened); };
             add_child(shown.get());
         }
+        shown->set_css(css);
+        shown->line_height = line_height;
         shown->set_dimmed(annotations_dimmed_);
         shown->mark_font = view->style.base_font;
         shown->mark_colour = view->style.globals.foreground.to_rgba32();
@@ -87,14 +102,36 @@ void tandril_text_control::update_annotations() {
         shown->set_frame(place.frame);
         kept.emplace(record.serial, std::move(shown));
     }
+    // As many as showed, so that a screen scrolled away and back is whole.
+    size_t const park_limit = has_annotation_sets(*view) ? std::max(lines.size(), annotations_.size()) : 0;
     bool removed = false;
     for (auto const& [id, shown] : annotations_) {
         if (kept.count(id)) continue;
         remove_child(shown.get());
         removed = true;
+        parked_annotations.push_back({id, shown->set, shown});
     }
+    if (parked_annotations.size() > park_limit)
+        parked_annotations.erase(parked_annotations.begin(),
+                                 parked_annotations.end() - static_cast<std::ptrdiff_t>(park_limit));
     annotations_ = std::move(kept);
     if (removed && annotations_dimmed_) hide_popup();
+}
+
+SP<annotation_html_control> tandril_text_control::unpark_annotation(line_annotation const& wanted) {
+    region_annotation const& record = wanted.record();
+    for (auto parked = parked_annotations.rbegin(); parked != parked_annotations.rend(); ++parked) {
+        if (parked->serial != record.serial) continue;
+        SP<annotation_html_control> shown;
+        if (parked->set == wanted.set && parked->shown->html() == record.html) {
+            shown = parked->shown;
+            // The pointer left it with the text it stood on.
+            shown->hovered = false;
+        }
+        parked_annotations.erase(std::next(parked).base());
+        return shown;
+    }
+    return nullptr;
 }
 
 void tandril_text_control::show_annotation_popup(annotation_html_control& hovered) {

@@ -9,6 +9,7 @@
 
 #include "core/function.h"
 #include "html/control/html_control.h"
+#include "tandril/text/token/buffer/region_entry.h"
 
 class UnicodeFont;
 class button_control;
@@ -38,6 +39,8 @@ public:
     double preferred_width();
     double preferred_height();
 
+    // The set whose record it shows.
+    SP<region_annotations> set;
     int64_t line_end = 0;
     double right_space = 0;
     double overhang = 0;

@@ -38,19 +38,28 @@ public:
 
 private:
     std::pair<ScopeName const*, ScopeName const*> const& lookup(ScopeName const* scope) {
+        // Neighbouring tokens mostly share their scope.
+        if (last && last->first == scope) return last->second;
         auto found = cache.find(scope);
-        if (found != cache.end()) return found->second;
+        if (found != cache.end()) {
+            last = &*found;
+            return found->second;
+        }
         std::string base = scope ? scope->text().str() : std::string();
         while (!base.empty() && base.back() == ' ') base.pop_back();
         if (!base.empty()) base += ' ';
         base += "diff.deleted.inline";
         ScopeName const* const line = names->intern(substring(base));
         ScopeName const* const character = names->intern(substring(base + " diff.deleted.char.inline"));
-        return cache.emplace(scope, std::make_pair(line, character)).first->second;
+        last = &*cache.emplace(scope, std::make_pair(line, character)).first;
+        return last->second;
     }
 
+    using scope_map = std::unordered_map<ScopeName const*, std::pair<ScopeName const*, ScopeName const*>>;
     ScopeNameTable* names;
-    std::unordered_map<ScopeName const*, std::pair<ScopeName const*, ScopeName const*>> cache;
+    scope_map cache;
+    // The entry found last; a rehash moves no entry.
+    scope_map::value_type* last = nullptr;
 };
 
 // The context lexing starts in at `row_start`. The empty line after a final
@@ -254,6 +263,9 @@ std::vector<styled_token> lex_old_text(TokenStorage* storage, u32substring text,
 
     // The tokens of the old text, cut at the deleted characters.
     deleted_scopes scopes(compiled ? &compiled->scope_names : nullptr);
+    // The deleted regions ascend without overlapping, as the tokens do: the
+    // first one not wholly before the token is the only one to look at.
+    size_t next_deleted = 0;
     for (LexedToken const& token : tokens) {
         int64_t begin = token.characters.begin - lexed.data() - static_cast<int64_t>(prefix);
         int64_t const end = token.characters.end - lexed.data() - static_cast<int64_t>(prefix);
@@ -261,15 +273,13 @@ std::vector<styled_token> lex_old_text(TokenStorage* storage, u32substring text,
         while (begin < end) {
             // The next boundary of a deleted region after `begin`, and
             // whether `begin` lies inside one.
+            while (next_deleted < deleted.size() && deleted[next_deleted].end() <= begin) ++next_deleted;
             int64_t stop = end;
             bool inside = false;
-            for (SelectionRegion const& d : deleted) {
-                if (d.begin() <= begin && begin < d.end()) {
-                    inside = true;
-                    stop = std::min(stop, d.end());
-                } else if (d.begin() > begin) {
-                    stop = std::min(stop, d.begin());
-                }
+            if (next_deleted < deleted.size()) {
+                SelectionRegion const& d = deleted[next_deleted];
+                inside = d.begin() <= begin;
+                stop = std::min(stop, inside ? d.end() : d.begin());
             }
             ScopeName const* scope = nullptr;
             if (compiled) scope = inside ? scopes.deleted_char(token.scope) : scopes.deleted(token.scope);

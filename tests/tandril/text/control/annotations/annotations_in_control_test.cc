@@ -257,3 +257,50 @@ TEST_F(annotations_in_control_threads, an_unreadable_or_one_character_colour_lea
 }
 
 }  // namespace
+
+TEST_F(annotations_in_control_threads, an_annotation_scrolled_back_into_view_keeps_its_control_and_place) {
+    std::u32string text;
+    for (int i = 0; i < 100; ++i) text += U"line\n";
+    annotation_rig rig(text);
+    rig.annotate(1, {{0, "top"}, {5, "second line"}});
+    ASSERT_EQ(rig.inline_ones().size(), 2u);
+    // Held, so that a new control cannot take its address.
+    SP<annotation_html_control> const top(rig.inline_ones()[0]);
+    rect const placed = top->frame();
+    rig.control->set_viewport({0, 1000, 400, 1200});
+    rig.control->layout_if_needed();
+    ASSERT_TRUE(rig.inline_ones().empty());
+    rig.control->set_viewport({0, 0, 400, 200});
+    rig.control->layout_if_needed();
+    ASSERT_EQ(rig.inline_ones().size(), 2u);
+    EXPECT_EQ(rig.inline_ones()[0], top.get());
+    EXPECT_EQ(rig.inline_ones()[0]->parent(), rig.control.get());
+    EXPECT_EQ(rig.inline_ones()[0]->frame(), placed);
+    EXPECT_FALSE(rig.inline_ones()[0]->dimmed());
+}
+
+TEST_F(annotations_in_control_threads, a_record_replaced_while_out_of_view_shows_its_new_text) {
+    struct row {
+        char const* what;
+        bool same_set;
+    };
+    for (row const r : {row{"new text, same serial", false}, row{"same text and serial, new set", true}}) {
+        std::u32string text;
+        for (int i = 0; i < 100; ++i) text += U"line\n";
+        annotation_rig rig(text);
+        rig.annotate(1, {{0, "old"}});
+        ASSERT_EQ(rig.inline_ones().size(), 1u) << r.what;
+        // Held, so that a new control cannot take its address.
+        SP<annotation_html_control> const old(rig.inline_ones()[0]);
+        rig.control->set_viewport({0, 1000, 400, 1200});
+        rig.control->layout_if_needed();
+        rig.next_serial = 1;
+        rig.annotate(1, {{0, r.same_set ? "old" : "new"}});
+        rig.control->set_viewport({0, 0, 400, 200});
+        rig.control->layout_if_needed();
+        ASSERT_EQ(rig.inline_ones().size(), 1u) << r.what;
+        EXPECT_NE(rig.inline_ones()[0], old.get()) << r.what;
+        EXPECT_EQ(rig.inline_ones()[0]->html(), r.same_set ? "old" : "new") << r.what;
+        EXPECT_EQ(rig.inline_ones()[0]->set, rig.commands.view->regions()[1].annotations) << r.what;
+    }
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tandril/text/token/changes/inline_diff.h"
+#include "tandril/text/token/storage/line_helpers.h"
 #include "tests/tandril/text/token/changes/change_tracker_model.h"
 #include "tests/tandril/text/token/changes/tracked_edits.h"
 #include "tests/tandril/text/token/storage/toy_storage.h"
@@ -66,6 +67,45 @@ TEST_F(inline_diff_parts_test, OldTextIsWhatRevertingTheHunkPutsBack) {
             std::u32string expected = t.text;
             expected.replace(h.begin(), h.size(), old.text);
             EXPECT_EQ(shown(apply_reverts(t.text, reverts)), shown(expected));
+        }
+    }
+}
+
+TEST_F(inline_diff_parts_test, LexedOldTextMarksExactlyTheDeletedCharacters) {
+    std::mt19937 rng(4242);
+    int const rounds = toy_storage::property_iterations(300);
+    for (int round = 0; round < rounds; ++round) {
+        tracked_text t(tracked_edits::random_reference(rng));
+        std::string history = "reference " + shown(t.reference) + ": ";
+        int const steps = 1 + static_cast<int>(rng() % 8);
+        for (int step = 0; step < steps; ++step) tracked_edits::random_edit(t, rng, &history);
+        auto storage = toy_storage::fresh_storage(toy.handle, t.text);
+        SelectionSet const hunks = change_hunks(*storage, t.tracker, {0, storage->size()});
+        for (SelectionRegion const& h : hunks) {
+            SCOPED_TRACE(history + "hunk " + std::to_string(h.begin()) + "," + std::to_string(h.end()));
+            hunk_old_text const old = old_text_of_hunk(*storage, t.tracker, h);
+            std::vector<bool> deleted(old.text.size(), false);
+            for (SelectionRegion const& d : old.deleted)
+                for (int64_t i = d.begin(); i < d.end(); ++i) deleted[static_cast<size_t>(i)] = true;
+            u32substring const text(old.text.data(), old.text.data() + old.text.size());
+            std::vector<styled_token> const tokens =
+                lex_old_text(storage.get(), text, old.deleted, line_start(*storage, h.end()));
+            // In order, covering the old text, each token wholly deleted or
+            // wholly kept, and styled so.
+            int64_t at = 0;
+            for (styled_token const& token : tokens) {
+                int64_t const begin = token.text.begin - text.begin;
+                ASSERT_EQ(begin, at);
+                ASSERT_LT(begin, static_cast<int64_t>(token.text.end - text.begin));
+                at = token.text.end - text.begin;
+                bool const first = deleted[static_cast<size_t>(begin)];
+                for (int64_t i = begin; i < at; ++i) ASSERT_EQ(deleted[static_cast<size_t>(i)], first) << i;
+                ASSERT_NE(token.scope, nullptr);
+                std::string const scope = token.scope->text().str();
+                EXPECT_EQ(scope.ends_with("diff.deleted.char.inline"), first) << scope;
+                EXPECT_NE(scope.find("diff.deleted.inline"), std::string::npos) << scope;
+            }
+            EXPECT_EQ(at, static_cast<int64_t>(old.text.size()));
         }
     }
 }
