@@ -16,7 +16,10 @@
 #include "platform/window/window_input_automata_aspect.h"
 #include "platform/window/window_pointer_automata_aspect.h"
 #include "plugin/api_log.h"
+#include "render/geometry_ops.h"
+#include "render/render_context.h"
 #include "ui/control/control.h"
+#include "ui/control/dirty_groups.h"
 #include "ui/control/draw_control.h"
 #include "ui/control/messages.h"
 #include "ui/control/routing.h"
@@ -211,7 +214,14 @@ void window_impl::paint(px_render_context* context, rect const* dirty, int count
         first_paint_logged = true;
         CORVANE_LOG_HERE << "first paint time: " << seconds_since_startup();
     }
-    if (root) draw_control(context, root.get(), dirty, count, clip, {0, 0});
+    if (!root) return;
+    for (dirty_group const& group : group_dirty_rects(dirty, count)) {
+        rect const bounds = intersect(group.bounds, clip);
+        context->save(false);
+        context->clip_rect(bounds);
+        draw_control(context, root.get(), group.rects.data(), static_cast<int>(group.rects.size()), bounds, {0, 0});
+        context->restore();
+    }
 }
 
 void window_impl::restyle_and_lay_out(bool after_event) {
