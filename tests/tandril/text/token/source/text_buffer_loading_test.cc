@@ -331,7 +331,7 @@ TEST_F(LoadingTest, clear_empties_the_buffer_and_its_selections) {
     EXPECT_EQ(mirror.text, U"");
 }
 
-TEST_F(LoadingTest, a_cleared_buffer_keeps_its_format_and_lays_out_new_text_like_a_fresh_one) {
+TEST_F(LoadingThreads, a_cleared_buffer_keeps_its_format_and_lays_out_new_text_like_a_fresh_one) {
     load_file("first\r\nsecond\r\n");
     f.set("word_wrap", value::make_bool(true));
     fixed_advance_font font(10, 10);
