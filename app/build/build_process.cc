@@ -81,14 +81,14 @@ void* build_process::read_output(void* arg) {
 
 void build_process::hand_over(char const* bytes, size_t size) {
     // Copied before taking the lock, which the main thread waits for.
-    std::string piece(bytes, size);
+    std::string chunk(bytes, size);
     for (;;) {
         // Nobody shows a detached build's output.
         if (detached_.load()) return;
         {
             lock_guard hold(&lock_);
             if (waiting_.size() < most_waiting) {
-                waiting_.add(std::move(piece));
+                waiting_.add(std::move(chunk));
                 if (delivery_posted_) return;
                 delivery_posted_ = true;
                 break;

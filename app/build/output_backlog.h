@@ -1,6 +1,6 @@
 #pragma once
 // output_backlog: a build's output waiting for the main thread, kept as the
-// pieces the reader read. Adding a piece moves it in and taking a slice
+// chunks the reader read. Adding a chunk moves it in and taking a slice
 // copies only that slice, so neither side holds the build's lock for longer
 // than a small copy, however much waits (a single growing string made the
 // main thread wait while the reader copied megabytes into it).
@@ -12,7 +12,7 @@
 
 class output_backlog {
 public:
-    void add(std::string piece);
+    void add(std::string chunk);
     // At most `most` bytes from the front, in order; empty when none wait.
     std::string take(size_t most);
     // Bytes added and not taken yet.
@@ -20,8 +20,8 @@ public:
     bool empty() const { return size_ == 0; }
 
 private:
-    std::deque<std::string> pieces_;
-    // The front of pieces_.front() already taken.
+    std::deque<std::string> chunks_;
+    // The front of chunks_.front() already taken.
     size_t taken_ = 0;
     size_t size_ = 0;
 };

@@ -1,4 +1,4 @@
-// The backlog against a plain string as the oracle: pieces of random sizes
+// The backlog against a plain string as the oracle: chunks of random sizes
 // added and slices of random sizes taken, interleaved, give back every byte
 // in order, no slice longer than asked, and the size the oracle holds.
 
@@ -19,11 +19,11 @@ TEST(output_backlog, interleaved_adds_and_takes_match_a_string) {
         char next = 'a';
         for (int step = 0; step < 400; ++step) {
             if (random() % 2) {
-                // Empty pieces too: a read that returned nothing.
-                std::string piece(random() % 300, ' ');
-                for (char& c : piece) c = next = char('a' + (next - 'a' + 1) % 26);
-                oracle += piece;
-                backlog.add(std::move(piece));
+                // Empty chunks too: a read that returned nothing.
+                std::string chunk(random() % 300, ' ');
+                for (char& c : chunk) c = next = char('a' + (next - 'a' + 1) % 26);
+                oracle += chunk;
+                backlog.add(std::move(chunk));
             } else {
                 size_t const most = random() % 500;
                 std::string const slice = backlog.take(most);
