@@ -125,11 +125,11 @@ void build_process::deliver() {
         more = !waiting_.empty();
         delivery_posted_ = more;
     }
-    if (more) {
-        SP<build_process> keep(this);
-        px_run_on_main_thread([keep]() { keep->deliver(); }, 0);
-    }
+    SP<build_process> keep(this);
     if (!detached_ && callbacks_.output && !bytes.empty()) callbacks_.output(bytes);
+    // Posted after the slice is shown, so that a key typed meanwhile goes
+    // before the next slice, not after it.
+    if (more) px_run_on_main_thread([keep]() { keep->deliver(); }, 0);
 }
 
 void build_process::cancel() {
