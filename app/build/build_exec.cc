@@ -95,9 +95,7 @@ void build_exec::run(value const& args) {
 }
 
 void build_exec::start(value const& args) {
-    // A fresh panel: emptying the old one is an edit that copies its whole
-    // text (about a second for 100 MB of output); dropping it is quick.
-    window_->destroy_output_panel("exec");
+    // Made again, the panel starts empty and keeps its view.
     output_panel* panel = window_->create_output_panel("exec", false);
     if (!panel) return;
     TextBufferView& view = *panel->output_view()->current_view();

@@ -80,13 +80,15 @@ void* build_process::read_output(void* arg) {
 }
 
 void build_process::hand_over(char const* bytes, size_t size) {
+    // Copied before taking the lock, which the main thread waits for.
+    std::string chunk(bytes, size);
     for (;;) {
         // Nobody shows a detached build's output.
         if (detached_.load()) return;
         {
             lock_guard hold(&lock_);
-            if (waiting_.size() - delivered_ < most_waiting) {
-                waiting_.append(bytes, size);
+            if (waiting_.size() < most_waiting) {
+                waiting_.add(std::move(chunk));
                 if (delivery_posted_) return;
                 delivery_posted_ = true;
                 break;
@@ -103,7 +105,7 @@ void build_process::finish(int status) {
     bool waiting = false;
     {
         lock_guard hold(&lock_);
-        waiting = delivered_ < waiting_.size();
+        waiting = !waiting_.empty();
     }
     // The output still waiting has its slices posted; the end follows them.
     if (waiting) {
@@ -119,27 +121,15 @@ void build_process::deliver() {
     bool more = false;
     {
         lock_guard hold(&lock_);
-        size_t const size = std::min(waiting_.size() - delivered_, most_delivered);
-        bytes.assign(waiting_, delivered_, size);
-        delivered_ += size;
-        if (delivered_ == waiting_.size()) {
-            waiting_.clear();
-            delivered_ = 0;
-            delivery_posted_ = false;
-        } else {
-            more = true;
-            // What was delivered goes once it is half of what is kept.
-            if (delivered_ >= waiting_.size() / 2) {
-                waiting_.erase(0, delivered_);
-                delivered_ = 0;
-            }
-        }
+        bytes = waiting_.take(most_delivered);
+        more = !waiting_.empty();
+        delivery_posted_ = more;
     }
-    if (more) {
-        SP<build_process> keep(this);
-        px_run_on_main_thread([keep]() { keep->deliver(); }, 0);
-    }
+    SP<build_process> keep(this);
     if (!detached_ && callbacks_.output && !bytes.empty()) callbacks_.output(bytes);
+    // Posted after the slice is shown, so that a key typed meanwhile goes
+    // before the next slice, not after it.
+    if (more) px_run_on_main_thread([keep]() { keep->deliver(); }, 0);
 }
 
 void build_process::cancel() {

@@ -4,7 +4,7 @@
 // with its standard output and error on one pipe. A reader thread hands
 // the output, then the exit status, to the main thread, where the callbacks
 // run until `detach`: what arrived while the main thread was busy goes in
-// slices of 64 KiB, one a main-thread turn, so that typing goes on meanwhile,
+// slices of 8 KiB, one a main-thread turn, so that typing goes on meanwhile,
 // and past a few megabytes waiting the reader stops reading, so a build that
 // floods its output waits for the panel instead of filling memory. `cancel`
 // ends the whole group: TERM, then KILL two seconds later when anything of
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/build/output_backlog.h"
 #include "core/function.h"
 #include "core/mutex.h"
 #include "core/ref_counted.h"
@@ -59,9 +60,7 @@ private:
     int read_fd_ = -1;
     mutex lock_;
     // Under lock_.
-    std::string waiting_;
-    // The front of waiting_ already delivered.
-    size_t delivered_ = 0;
+    output_backlog waiting_;
     bool delivery_posted_ = false;
     int group_ = 0;
     std::atomic<bool> running_{true};

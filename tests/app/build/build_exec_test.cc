@@ -97,6 +97,11 @@ TEST_F(build_exec_threads, a_rebuild_replaces_the_output_and_the_errors_it_leads
     ASSERT_NE(source, nullptr);
     std::string const first = build(R"({"variant": ""})");
     ASSERT_NE(first.find("hello.c:2:12: error"), std::string::npos) << first;
+    auto const output_view_id = [this] {
+        auto* panel = dynamic_cast<output_panel*>(window->find_panel("output.exec"));
+        return panel ? panel->output_view()->current_view()->id : 0u;
+    };
+    uint32_t const first_view = output_view_id();
 
     // Edited in the window and saved by the build.
     TextBuffer& text = *source->buffer();
@@ -107,6 +112,7 @@ TEST_F(build_exec_threads, a_rebuild_replaces_the_output_and_the_errors_it_leads
     std::string const second = build(R"({"variant": ""})");
     EXPECT_EQ(second.find("hello.c:2:"), std::string::npos) << "the first build's lines are gone: " << second;
     EXPECT_NE(second.find("hello.c:3:16: error"), std::string::npos) << second;
+    EXPECT_EQ(output_view_id(), first_view) << "a plug-in holding the panel's view still reaches it";
     open_text("other.txt", "x\n");
     window->next_result();
     EXPECT_EQ(where(), "hello.c 2:15") << "the rebuild's error, counted from 0";

@@ -1,6 +1,6 @@
 // A build flooding its output: the main thread gets it in slices of at
 // most 64 KiB, one a turn, so work posted meanwhile (a typed key) runs
-// between them; every byte arrives in order and the exit comes after the
+// before the next of them; every byte arrives in order and the exit comes after the
 // last of them, also when the build ends while slices still wait.
 
 #include "app/build/build_process.h"
@@ -31,13 +31,23 @@ TEST(build_process_threads, a_flood_arrives_in_slices_in_order_and_before_the_en
         int exits = 0;
         size_t received_at_exit = 0;
         bool posted_ran_during = false;
+        // Slices that came before the work posted during the one before them
+        // had run: a key typed during a slice must not wait for the next.
+        int slices_ahead_of_posted = 0;
+        size_t posted_ran = 0;
         build_process_callbacks callbacks;
         callbacks.output = [&](std::string const& bytes) {
+            if (posted_ran != slices.size()) ++slices_ahead_of_posted;
             received += bytes;
             slices.push_back(bytes.size());
             // Work posted now runs while more of the flood is still to come,
             // not after all of it.
-            px_run_on_main_thread([&] { posted_ran_during |= received.size() < r.bytes; }, 0);
+            px_run_on_main_thread(
+                [&] {
+                    ++posted_ran;
+                    posted_ran_during |= received.size() < r.bytes;
+                },
+                0);
         };
         callbacks.exit = [&](int status) {
             ++exits;
@@ -59,6 +69,7 @@ TEST(build_process_threads, a_flood_arrives_in_slices_in_order_and_before_the_en
         if (r.bytes > (64 << 10)) {
             EXPECT_TRUE(posted_ran_during) << "nothing ran between two slices";
         }
+        EXPECT_EQ(slices_ahead_of_posted, 0) << r.script;
     }
 }
 

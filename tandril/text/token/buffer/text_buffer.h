@@ -601,7 +601,13 @@ private:
     // A storage for loading with the current one's syntax, line ending and
     // default encoding.
     std::unique_ptr<TokenStorage> make_load_storage() const;
+    // An empty storage with the current one's syntax, text format and
+    // spelling.
+    std::unique_ptr<TokenStorage> make_empty_storage() const;
     void start_source_load();
+    // Puts `storage` in place of the current one, which it returns, and lets
+    // the views lay it out.
+    std::unique_ptr<TokenStorage> swap_storage(std::unique_ptr<TokenStorage> storage);
     void install_loaded_storage(std::unique_ptr<TokenStorage> storage);
     // The revert's load came back empty handed: its group is undone.
     void keep_text_of_failed_revert();

@@ -10,6 +10,7 @@
 #include "core/notification_manager.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/token/buffer/buffer_source.h"
+#include "tandril/text/token/buffer/storage_release.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_selection.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -50,6 +51,20 @@ std::unique_ptr<TokenStorage> TextBuffer::make_load_storage() const {
     return fresh;
 }
 
+std::unique_ptr<TokenStorage> TextBuffer::make_empty_storage() const {
+    auto fresh = std::make_unique<TokenStorage>(SP<SyntaxHandle>(storage_->syntax_handle()));
+    text_format const& format = storage_->text_format_state();
+    if (format.line_endings_are_default()) {
+        fresh->set_default_line_endings(format.line_endings());
+    } else {
+        fresh->set_line_endings(format.line_endings());
+    }
+    fresh->set_encoding(format.encoding());
+    fresh->set_default_encoding(format.default_encoding());
+    fresh->set_spelling(storage_->spelling_dictionaries(), storage_->spelling_selector_source());
+    return fresh;
+}
+
 void TextBuffer::start_source_load() {
     loading = true;
     load_start = time_now_seconds();
@@ -65,15 +80,20 @@ void TextBuffer::load(std::unique_ptr<BufferSource> source) {
     fire_load_start_listeners();
 }
 
-void TextBuffer::install_loaded_storage(std::unique_ptr<TokenStorage> storage) {
-    storage->set_spelling(storage_->spelling_dictionaries(), storage_->spelling_selector_source());
+std::unique_ptr<TokenStorage> TextBuffer::swap_storage(std::unique_ptr<TokenStorage> storage) {
     for (TextBufferView* view : views_) view->storage_swap_begins();
-    storage_ = std::move(storage);
+    std::swap(storage_, storage);
     forget_scope_answers();
     change_tracker_.reset(static_cast<uint64_t>(size()));
     ++change_counter;
     rebuild_inline_diff();
     for (TextBufferView* view : views_) view->storage_swap_ended();
+    return storage;
+}
+
+void TextBuffer::install_loaded_storage(std::unique_ptr<TokenStorage> storage) {
+    storage->set_spelling(storage_->spelling_dictionaries(), storage_->spelling_selector_source());
+    swap_storage(std::move(storage));
 }
 
 void TextBuffer::take_loaded_text_into_revert_group() {
@@ -197,11 +217,9 @@ void TextBuffer::clear(bool notify) {
 
     bool const had_text = size() > 0;
     if (had_text && records_changes()) text_changes.push_back(whole_text_removal(*storage_));
-    lexer_scratch scratch;
-    storage_->erase(SelectionRegion(0, size()), &scratch);
-    change_tracker_.reset(0);
-    ++change_counter;
-    rebuild_inline_diff();
+    // Erasing a large text in place, or freeing it here, would hold up this
+    // thread for as long as the text is big.
+    release_storage_later(swap_storage(make_empty_storage()));
     if (had_text && notify) {
         fire_modified_listeners(nullptr);
         fire_selection_modified(nullptr);

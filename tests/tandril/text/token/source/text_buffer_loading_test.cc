@@ -14,6 +14,7 @@
 #include "tandril/text/uregex/uregex.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/core/write_bytes.h"
+#include "tests/render/fixed_advance_font.h"
 #include "tests/tandril/text/token/buffer/text_buffer_fixture.h"
 #include "tests/tandril/text/token/source/buffer_io_helpers.h"
 
@@ -328,6 +329,47 @@ TEST_F(LoadingTest, clear_empties_the_buffer_and_its_selections) {
     // The removal reaches the mirror with the next firing.
     f.buffer->fire_text_listeners();
     EXPECT_EQ(mirror.text, U"");
+}
+
+TEST_F(LoadingThreads, a_cleared_buffer_keeps_its_format_and_lays_out_new_text_like_a_fresh_one) {
+    load_file("first\r\nsecond\r\n");
+    f.set("word_wrap", value::make_bool(true));
+    fixed_advance_font font(10, 10);
+    // Laid out in a font of fixed advances, 12 characters a row.
+    auto laid_out = [&font](TextBufferView& v) {
+        v.style.fonts.regular = v.style.base_font = &font;
+        v.set_layout_width(120);
+        v.rebuild_renderer();
+    };
+    SP<TextBufferView> view = f.buffer->create_view(nullptr, false);
+    laid_out(*view);
+    std::vector<SP<SpellChecker>> const dictionaries = f.buffer->storage().spelling_dictionaries();
+    SyntaxHandle const* syntax = f.buffer->storage().syntax_handle();
+    ASSERT_FALSE(f.buffer->storage().line_endings_are_default());
+    f.buffer->clear(true);
+    TokenStorage const& cleared = f.buffer->storage();
+    EXPECT_EQ(cleared.line_endings(), line_ending::CRLF);
+    EXPECT_FALSE(cleared.line_endings_are_default());
+    EXPECT_EQ(cleared.syntax_handle(), syntax);
+    EXPECT_EQ(cleared.spelling_dictionaries(), dictionaries);
+
+    // Against a buffer that never held text: the same rows, places and
+    // extents, wrapped lines included.
+    buffer_fixture fresh;
+    fresh.set("word_wrap", value::make_bool(true));
+    SP<TextBufferView> fresh_view = fresh.buffer->create_view(nullptr, false);
+    laid_out(*fresh_view);
+    std::u32string const next = U"one\ntwo two two two two two two two two two two two two two two\nthree\n";
+    f.buffer->insert(0, next, true, true);
+    fresh.buffer->insert(0, next, true, true);
+    EXPECT_EQ(f.text(), next);
+    EXPECT_EQ(view->layout_extents(), fresh_view->layout_extents());
+    EXPECT_GT(view->text_to_layout(int64_t(next.find(U"three"))).y, 2 * view->line_height().first)
+        << "the long line wraps";
+    for (int64_t point = 0; point <= int64_t(next.size()); ++point) {
+        ASSERT_EQ(view->text_to_layout(point), fresh_view->text_to_layout(point)) << point;
+        EXPECT_EQ(view->layout_to_text(view->text_to_layout(point)), point);
+    }
 }
 
 TEST_F(LoadingTest, a_new_source_makes_the_current_text_the_reference) {

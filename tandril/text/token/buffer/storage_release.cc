@@ -1,0 +1,26 @@
+#include "tandril/text/token/buffer/storage_release.h"
+
+#include "core/thread_queue_runner.h"
+#include "core/work_queue.h"
+#include "tandril/text/token/storage/token_storage.h"
+
+namespace {
+
+struct release_thread {
+    work_queue queue;
+    // Started with the first storage freed.
+    async_thread_queue_runner runner{&queue, nullptr, "storage_free"};
+};
+
+release_thread& shared_release_thread() {
+    // Never destroyed: storages may still wait for it while the process ends.
+    static release_thread* const made = new release_thread;
+    return *made;
+}
+
+}  // namespace
+
+void release_storage_later(std::unique_ptr<TokenStorage> storage) {
+    if (!storage) return;
+    shared_release_thread().queue.push([held = std::move(storage)]() mutable { held.reset(); });
+}
