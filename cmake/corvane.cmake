@@ -91,7 +91,8 @@ function(corvane_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/thread_label_check.cc)
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/thread_label_check.cc
+                 ${PROJECT_SOURCE_DIR}/tests/support/load_time_work_wait.cc)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest_main ${CMAKE_DL_LIBS})
   # One precompiled header serves every program: a copy each would cost
