@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/file_search/linux_tree_search_setup.h"
 #include "core/basic_queue_runner.h"
 #include "core/init_core.h"
 #include "core/main_thread_queue.h"
@@ -31,33 +32,10 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point start) {
-    return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-// What the calling thread itself has run: the part of a main-thread item's
-// time that other threads' turns on its core do not stretch.
-double thread_cpu_seconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-std::string const& linux_root() {
-    static std::string const root = [] {
-        init_core();
-        std::string error;
-        if (!global_task_pool() && !init_task_pool(&error)) return std::string();
-        std::string const data = branch_path(substring(this_executable_path())).str() + "/../bench-data";
-        std::string const command =
-            std::string(CORVANE_SOURCE_DIR) + "/bench/catalogue/unpack_linux_tree.sh '" + data + "' >&2";
-        if (std::system(command.c_str()) != 0) return std::string();
-        return data + "/linux";
-    }();
-    return root;
-}
+using search_bench::clock_type;
+using search_bench::linux_root;
+using search_bench::seconds_since;
+using search_bench::thread_cpu_seconds;
 
 long peak_resident_kib() {
     std::ifstream status("/proc/self/status");

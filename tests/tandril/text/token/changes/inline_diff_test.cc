@@ -23,6 +23,27 @@ namespace {
 class inline_diff_parts_test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { init_core(); }
+
+    // Calls `check(text, storage, hunk, old)` for each hunk of up to
+    // `most_steps` random edits of random references, under a trace naming
+    // the edits.
+    template <class Check>
+    void for_each_random_hunk(unsigned seed, int rounds, int most_steps, Check check) {
+        std::mt19937 rng(seed);
+        for (int round = 0; round < rounds; ++round) {
+            tracked_text t(tracked_edits::random_reference(rng));
+            std::string history = "reference " + shown(t.reference) + ": ";
+            int const steps = 1 + static_cast<int>(rng() % most_steps);
+            for (int step = 0; step < steps; ++step) tracked_edits::random_edit(t, rng, &history);
+            auto storage = toy_storage::fresh_storage(toy.handle, t.text);
+            SelectionSet const hunks = change_hunks(*storage, t.tracker, {0, storage->size()});
+            for (SelectionRegion const& h : hunks) {
+                SCOPED_TRACE(history + "hunk " + std::to_string(h.begin()) + "," + std::to_string(h.end()));
+                check(t, storage.get(), h, old_text_of_hunk(*storage, t.tracker, h));
+            }
+        }
+    }
+
     toy_storage::toy_syntax toy;
 };
 
@@ -41,73 +62,51 @@ std::u32string without(std::u32string const& text, int64_t offset, std::vector<S
 }
 
 TEST_F(inline_diff_parts_test, OldTextIsWhatRevertingTheHunkPutsBack) {
-    std::mt19937 rng(9001);
-    int const rounds = toy_storage::property_iterations(400);
-    for (int round = 0; round < rounds; ++round) {
-        tracked_text t(tracked_edits::random_reference(rng));
-        std::string history = "reference " + shown(t.reference) + ": ";
-        int const steps = 1 + static_cast<int>(rng() % 6);
-        for (int step = 0; step < steps; ++step) tracked_edits::random_edit(t, rng, &history);
-        auto storage = toy_storage::fresh_storage(toy.handle, t.text);
-        SelectionSet const hunks = change_hunks(*storage, t.tracker, {0, storage->size()});
-        for (SelectionRegion const& h : hunks) {
-            SCOPED_TRACE(history + "hunk " + std::to_string(h.begin()) + "," + std::to_string(h.end()));
-            hunk_old_text const old = old_text_of_hunk(*storage, t.tracker, h);
-            std::u32string const current = t.text.substr(h.begin(), h.size());
-            for (SelectionRegion const& r : old.inserted) EXPECT_TRUE(h.contains(r));
-            // What both texts share is the same.
-            EXPECT_EQ(shown(without(old.text, 0, old.deleted)), shown(without(current, h.begin(), old.inserted)));
+    for_each_random_hunk(9001, toy_storage::property_iterations(400), 6,
+                         [](tracked_text const& t, TokenStorage*, SelectionRegion h, hunk_old_text const& old) {
+        std::u32string const current = t.text.substr(h.begin(), h.size());
+        for (SelectionRegion const& r : old.inserted) EXPECT_TRUE(h.contains(r));
+        // What both texts share is the same.
+        EXPECT_EQ(shown(without(old.text, 0, old.deleted)), shown(without(current, h.begin(), old.inserted)));
 
-            // Where reverting the hunk changes nothing outside it, the old
-            // text is what takes its place.
-            std::vector<RevertEdit> const reverts = t.tracker.revert_edits(SelectionSet(h));
-            bool const inside = std::all_of(reverts.begin(), reverts.end(),
-                                            [&](RevertEdit const& e) { return h.contains(e.region); });
-            if (!inside) continue;
-            std::u32string expected = t.text;
-            expected.replace(h.begin(), h.size(), old.text);
-            EXPECT_EQ(shown(apply_reverts(t.text, reverts)), shown(expected));
-        }
-    }
+        // Where reverting the hunk changes nothing outside it, the old
+        // text is what takes its place.
+        std::vector<RevertEdit> const reverts = t.tracker.revert_edits(SelectionSet(h));
+        bool const inside = std::all_of(reverts.begin(), reverts.end(),
+                                        [&](RevertEdit const& e) { return h.contains(e.region); });
+        if (!inside) return;
+        std::u32string expected = t.text;
+        expected.replace(h.begin(), h.size(), old.text);
+        EXPECT_EQ(shown(apply_reverts(t.text, reverts)), shown(expected));
+    });
 }
 
 TEST_F(inline_diff_parts_test, LexedOldTextMarksExactlyTheDeletedCharacters) {
-    std::mt19937 rng(4242);
-    int const rounds = toy_storage::property_iterations(300);
-    for (int round = 0; round < rounds; ++round) {
-        tracked_text t(tracked_edits::random_reference(rng));
-        std::string history = "reference " + shown(t.reference) + ": ";
-        int const steps = 1 + static_cast<int>(rng() % 8);
-        for (int step = 0; step < steps; ++step) tracked_edits::random_edit(t, rng, &history);
-        auto storage = toy_storage::fresh_storage(toy.handle, t.text);
-        SelectionSet const hunks = change_hunks(*storage, t.tracker, {0, storage->size()});
-        for (SelectionRegion const& h : hunks) {
-            SCOPED_TRACE(history + "hunk " + std::to_string(h.begin()) + "," + std::to_string(h.end()));
-            hunk_old_text const old = old_text_of_hunk(*storage, t.tracker, h);
-            std::vector<bool> deleted(old.text.size(), false);
-            for (SelectionRegion const& d : old.deleted)
-                for (int64_t i = d.begin(); i < d.end(); ++i) deleted[static_cast<size_t>(i)] = true;
-            u32substring const text(old.text.data(), old.text.data() + old.text.size());
-            std::vector<styled_token> const tokens =
-                lex_old_text(storage.get(), text, old.deleted, line_start(*storage, h.end()));
-            // In order, covering the old text, each token wholly deleted or
-            // wholly kept, and styled so.
-            int64_t at = 0;
-            for (styled_token const& token : tokens) {
-                int64_t const begin = token.text.begin - text.begin;
-                ASSERT_EQ(begin, at);
-                ASSERT_LT(begin, static_cast<int64_t>(token.text.end - text.begin));
-                at = token.text.end - text.begin;
-                bool const first = deleted[static_cast<size_t>(begin)];
-                for (int64_t i = begin; i < at; ++i) ASSERT_EQ(deleted[static_cast<size_t>(i)], first) << i;
-                ASSERT_NE(token.scope, nullptr);
-                std::string const scope = token.scope->text().str();
-                EXPECT_EQ(scope.ends_with("diff.deleted.char.inline"), first) << scope;
-                EXPECT_NE(scope.find("diff.deleted.inline"), std::string::npos) << scope;
-            }
-            EXPECT_EQ(at, static_cast<int64_t>(old.text.size()));
+    for_each_random_hunk(4242, toy_storage::property_iterations(300), 8,
+                         [](tracked_text const&, TokenStorage* storage, SelectionRegion h, hunk_old_text const& old) {
+        std::vector<bool> deleted(old.text.size(), false);
+        for (SelectionRegion const& d : old.deleted)
+            for (int64_t i = d.begin(); i < d.end(); ++i) deleted[static_cast<size_t>(i)] = true;
+        u32substring const text(old.text.data(), old.text.data() + old.text.size());
+        std::vector<styled_token> const tokens =
+            lex_old_text(storage, text, old.deleted, line_start(*storage, h.end()));
+        // In order, covering the old text, each token wholly deleted or
+        // wholly kept, and styled so.
+        int64_t at = 0;
+        for (styled_token const& token : tokens) {
+            int64_t const begin = token.text.begin - text.begin;
+            ASSERT_EQ(begin, at);
+            ASSERT_LT(begin, static_cast<int64_t>(token.text.end - text.begin));
+            at = token.text.end - text.begin;
+            bool const first = deleted[static_cast<size_t>(begin)];
+            for (int64_t i = begin; i < at; ++i) ASSERT_EQ(deleted[static_cast<size_t>(i)], first) << i;
+            ASSERT_NE(token.scope, nullptr);
+            std::string const scope = token.scope->text().str();
+            EXPECT_EQ(scope.ends_with("diff.deleted.char.inline"), first) << scope;
+            EXPECT_NE(scope.find("diff.deleted.inline"), std::string::npos) << scope;
         }
-    }
+        EXPECT_EQ(at, static_cast<int64_t>(old.text.size()));
+    });
 }
 
 TEST(inline_diff_parts, TrimmingTheNewlineNextToDeletedLines) {
