@@ -377,8 +377,11 @@ void tandril_text_control::draw_loading_bar(px_render_context* context) {
     // not before it shows: most loads end sooner, with no redraw at all.
     if (loading_redraw && !loading_redraw->cancelled) return;
     SP<tandril_text_control> self(this);
-    int const delay_ms = until_shown < 0 ? loading_redraw_ms
-                                         : std::max(loading_redraw_ms, static_cast<int>(std::ceil(until_shown * 1e3)));
+    // Timers count whole milliseconds and may run up to one early: one more
+    // makes the first redraw find the bar due.
+    int const delay_ms =
+        until_shown < 0 ? loading_redraw_ms
+                        : std::max(loading_redraw_ms, static_cast<int>(std::ceil(until_shown * 1e3)) + 1);
     loading_redraw = px_set_timeout(
         [self] {
             self->loading_redraw = nullptr;

@@ -21,6 +21,6 @@ release_thread& shared_release_thread() {
 }  // namespace
 
 void release_storage_later(std::unique_ptr<TokenStorage> storage) {
-    if (!storage) return;
+    if (!storage || storage->size() < storage_freed_in_place_below) return;
     shared_release_thread().queue.push([held = std::move(storage)]() mutable { held.reset(); });
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/main_thread_queue.h"
+#include "tandril/text/token/buffer/storage_release.h"
 #include "tandril/text/token/source/file_read_queue.h"
 #include "tandril/text/uregex/uregex.h"
 #include "tests/core/run_queue_until.h"
@@ -370,6 +371,23 @@ TEST_F(LoadingThreads, a_cleared_buffer_keeps_its_format_and_lays_out_new_text_l
         ASSERT_EQ(view->text_to_layout(point), fresh_view->text_to_layout(point)) << point;
         EXPECT_EQ(view->layout_to_text(view->text_to_layout(point)), point);
     }
+}
+
+// A text too large to free at once goes to the freeing thread; the buffer
+// is empty and takes new text meanwhile.
+TEST_F(LoadingThreads, a_large_cleared_text_is_freed_beside_and_the_buffer_goes_on_at_once) {
+    std::string const line(63, 'x');
+    std::string text;
+    while (int64_t(text.size()) < storage_freed_in_place_below) text += line + "\n";
+    load_file(text);
+    ASSERT_GE(f.buffer->size(), storage_freed_in_place_below);
+    int modified = 0;
+    f.buffer->add_modified_listener(&modified, [&] { ++modified; });
+    f.buffer->clear(true);
+    EXPECT_EQ(f.buffer->size(), 0);
+    EXPECT_EQ(modified, 1);
+    f.buffer->insert(0, U"after\n", true, true);
+    EXPECT_EQ(f.text(), U"after\n");
 }
 
 TEST_F(LoadingTest, a_new_source_makes_the_current_text_the_reference) {
