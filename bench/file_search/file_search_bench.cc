@@ -34,8 +34,9 @@ namespace {
 
 using search_bench::clock_type;
 using search_bench::linux_root;
+using search_bench::longest_turn;
+using search_bench::time_turn;
 using search_bench::seconds_since;
-using search_bench::thread_cpu_seconds;
 
 long peak_resident_kib() {
     std::ifstream status("/proc/self/status");
@@ -76,8 +77,7 @@ unsigned our_threads() { return search_thread_count(80000, std::max(1u, std::thr
 struct run_times {
     double total = 0;
     double first_report = 0;
-    double longest_item = 0;
-    double longest_item_cpu = 0;  // the main thread's own time in it
+    longest_turn longest_item;
 };
 
 // Times every handler call as the main thread runs it.
@@ -88,11 +88,7 @@ struct timing_handler final : search_result_handler {
     clock_type::time_point start;
     template <class Call>
     void timed(Call call) {
-        clock_type::time_point const begin = clock_type::now();
-        double const cpu_begin = thread_cpu_seconds();
-        call();
-        times->longest_item_cpu = std::max(times->longest_item_cpu, thread_cpu_seconds() - cpu_begin);
-        times->longest_item = std::max(times->longest_item, seconds_since(begin));
+        time_turn(&times->longest_item, call);
     }
     void on_begin(unsigned n, search_spec const& s) override {
         timed([&] { inner->on_begin(n, s); });
@@ -156,8 +152,8 @@ void bm_engine(benchmark::State& state) {
         state.SetIterationTime(t.total);
         totals.push_back(t.total);
         firsts.push_back(t.first_report);
-        longest = std::max(longest, t.longest_item);
-        longest_cpu = std::max(longest_cpu, t.longest_item_cpu);
+        longest = std::max(longest, t.longest_item.wall);
+        longest_cpu = std::max(longest_cpu, t.longest_item.own);
     }
     report_tail(state, totals);
     std::sort(totals.begin(), totals.end());

@@ -1,8 +1,10 @@
 #pragma once
 // What the find-in-files benchmarks share: the linux-source tree they search
 // (unpacked once per build folder by bench/catalogue/unpack_linux_tree.sh,
-// with the core and the task pool set up) and their clocks.
+// with the core and the task pool set up), their clocks and the timing of
+// main-thread turns.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -26,6 +28,23 @@ inline double thread_cpu_seconds() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The longest main-thread turn seen: its wall time, which other threads'
+// turns on its core stretch, and the thread's own time in it.
+struct longest_turn {
+    double wall = 0;
+    double own = 0;
+};
+
+// Runs `call` on the calling thread, keeping the longest turn in `longest`.
+template <class Call>
+void time_turn(longest_turn* longest, Call call) {
+    clock_type::time_point const begin = clock_type::now();
+    double const own_begin = thread_cpu_seconds();
+    call();
+    longest->own = std::max(longest->own, thread_cpu_seconds() - own_begin);
+    longest->wall = std::max(longest->wall, seconds_since(begin));
 }
 
 // The tree's folder; empty when it could not be unpacked.

@@ -35,10 +35,9 @@
 
 namespace {
 
-using search_bench::clock_type;
 using search_bench::linux_root;
-using search_bench::seconds_since;
-using search_bench::thread_cpu_seconds;
+using search_bench::longest_turn;
+using search_bench::time_turn;
 
 struct pattern {
     char const* text;
@@ -47,12 +46,6 @@ struct pattern {
 
 pattern const patterns[] = {{"spin_lock_irqsave", false}, {"spin_lock(_irq)?\\(", true}, {"return", false}};
 
-// The longest main-thread turn of one search.
-struct longest_turn {
-    double wall = 0;
-    double own = 0;
-};
-
 // Times every handler call as the main thread runs it.
 struct timing_handler final : search_result_handler {
     search_result_handler* inner = nullptr;
@@ -60,11 +53,7 @@ struct timing_handler final : search_result_handler {
     longest_turn* longest = nullptr;
     template <class Call>
     void timed(Call call) {
-        clock_type::time_point const begin = clock_type::now();
-        double const own_begin = thread_cpu_seconds();
-        call();
-        longest->own = std::max(longest->own, thread_cpu_seconds() - own_begin);
-        longest->wall = std::max(longest->wall, seconds_since(begin));
+        time_turn(longest, call);
     }
     void on_begin(unsigned n, search_spec const& s) override {
         timed([&] { inner->on_begin(n, s); });
