@@ -456,8 +456,11 @@ TEST_F(corvane_text_editing, git_takes_the_commit_message_typed_into_a_waiting_s
     ASSERT_EQ(desktop.wait_for_active_title(message_file, start_timeout_ms), message_file) << commit.err();
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "Typed message"}));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
-    for (int tries = 0; tries < 100 && read(repo + "/.git/COMMIT_EDITMSG").rfind("Typed message", 0) != 0; ++tries)
-        usleep(50000);
+    // A loaded machine may take a while to type and save; a close before
+    // the save would leave git an empty message.
+    std::string const message_path = repo + "/.git/COMMIT_EDITMSG";
+    for (int tries = 0; tries < 400 && read(message_path).rfind("Typed message", 0) != 0; ++tries) usleep(50000);
+    ASSERT_EQ(read(message_path).rfind("Typed message", 0), 0u) << read(message_path);
     EXPECT_TRUE(still_running_after(commit, 100)) << "git went on before the editor closed";
     // The title loses its unsaved mark only once the save is heard of.
     EXPECT_EQ(desktop.wait_for_active_title(message_file, start_timeout_ms), message_file);
@@ -480,8 +483,7 @@ TEST_F(corvane_text_editing, a_command_given_with_a_file_runs_once_in_it_after_i
     EXPECT_EQ(handed.status, 0) << handed.err;
     EXPECT_EQ(desktop.wait_for_active_title(title_of(second, true), start_timeout_ms), title_of(second, true));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
-    for (int tries = 0; tries < 100 && read(second) == "two\n"; ++tries) usleep(50000);
-    EXPECT_EQ(read(second), "added two\n");
+    EXPECT_EQ(wait_for_text(second, "added two\n"), "added two\n");
     desktop.wait_for_active_title(title_of(second), start_timeout_ms);
     ASSERT_EQ(rig.run({"wmctrl", "-c", title_of(second)}), 0);
     EXPECT_EQ(editor->finish(start_timeout_ms), 0) << editor->err();
