@@ -8,7 +8,11 @@
 #include "tandril/text/token/storage/token_storage.h"
 
 void TokenStorage::set_spelling(std::vector<SP<SpellChecker>> const& checkers, substring selector) {
-    if (spelling.adopt(checkers, selector)) recheck_spelling();
+    // Without dictionaries before and after, every mask is and stays empty:
+    // a new selector alone changes none, and a loaded file's storage takes
+    // its buffer's selector without a walk over the whole text.
+    bool const stays_unchecked = checkers.empty() && spelling.dictionaries().empty();
+    if (spelling.adopt(checkers, selector) && !stays_unchecked) recheck_spelling();
 }
 
 void TokenStorage::recheck_spelling() {

@@ -241,6 +241,24 @@ TEST_F(token_storage_spelling_test, setting_the_same_state_again_checks_nothing)
     expect_spelling_matches(yes.get(), default_selector, {});
 }
 
+TEST_F(token_storage_spelling_test, a_selector_taken_without_dictionaries_holds_when_they_come) {
+    // A loaded file's storage takes its buffer's selector before any
+    // dictionary is set: nothing is marked, yet the selector is the one the
+    // later dictionaries check under.
+    std::u32string const text = u32("teh /* wrod */ \"bad\"");
+    auto storage = toy_storage::fresh_storage(toy.handle, text);
+    storage->set_spelling({}, "source");
+    EXPECT_EQ(storage->spelling_selector_source(), "source");
+    expect_spelling_matches(storage.get(), "source", {});
+    storage->set_spelling(both, "source");
+    expect_spelling_matches(storage.get(), "source", {english.get(), other.get()});
+    EXPECT_EQ(storage->misspelled_count(), 2);
+    // Dictionaries that go take their marks with them, whatever the selector.
+    storage->set_spelling({}, substring(default_selector));
+    expect_spelling_matches(storage.get(), default_selector, {});
+    EXPECT_EQ(storage->misspelled_count(), 0);
+}
+
 TEST_F(token_storage_spelling_test, a_recheck_sees_changed_word_lists_even_for_runs_out_of_the_text) {
     auto storage = spelled(u32("/* teh */ /* wrod */"));
     ASSERT_EQ(storage->misspelled_count(), 2);
