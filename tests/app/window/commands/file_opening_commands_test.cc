@@ -110,21 +110,31 @@ TEST_F(file_commands_threads, new_file_takes_the_syntax_named) {
     EXPECT_EQ(window->sheet_list()->sheet_count(), 2u);
 }
 
-TEST_F(file_commands_threads, a_clone_keeps_the_selection_and_waits_for_a_preview_to_go) {
-    ASSERT_TRUE(run("open_file", (R"({"file": ")" + write("c.txt", "one\ntwo\n") + R"("})").c_str()));
+TEST_F(file_commands_threads, a_clone_keeps_the_viewport_and_selection_and_waits_for_a_preview_to_go) {
+    std::string rows;
+    for (int i = 0; i < 400; ++i) rows += "row " + std::to_string(i) + "\n";
+    ASSERT_TRUE(run("open_file", (R"({"file": ")" + write("c.txt", rows) + R"("})").c_str()));
     text_sheet* source = active();
+    window->layout_if_needed();
     source->view()->edit_selection() = SelectionSet(SelectionRegion(4, 6));
+    source->view()->set_viewport_position(false, 0, 900);
+    ASSERT_DOUBLE_EQ(source->view()->viewport_target.y, 900);
     ASSERT_TRUE(run("clone_file"));
     auto* copy = dynamic_cast<text_sheet*>(window->active_sheet());
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, source);
     EXPECT_EQ(copy->buffer(), source->buffer());
     EXPECT_EQ(copy->view()->selection().regions(), std::vector<SelectionRegion>{SelectionRegion(4, 6)});
+    EXPECT_DOUBLE_EQ(copy->view()->viewport_target.y, 900);
     EXPECT_EQ(window->sheet_list()->group_at(0)->tab_count(), 2);
 
-    ASSERT_TRUE(run("clone_file", R"({"retain_selection": false})"));
+    ASSERT_TRUE(run("clone_file", R"({"retain_selection": false, "retain_viewport_position": false})"));
     auto* plain = dynamic_cast<text_sheet*>(window->active_sheet());
     EXPECT_NE(plain->view()->selection().regions(), std::vector<SelectionRegion>{SelectionRegion(4, 6)});
+    EXPECT_NE(plain->view()->viewport_target.y, 900);
+    // An index past int clones nothing rather than the first tab.
+    ASSERT_TRUE(run("clone_file", R"({"index": 4294967296})"));
+    EXPECT_EQ(window->sheet_list()->group_at(0)->tab_count(), 3);
 
     window->open_file(write("p.txt", "p"), 0, open_transient);
     EXPECT_FALSE(enabled("clone_file"));
