@@ -9,6 +9,7 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "core/path_functions.h"
+#include "tandril/text/syntax/plain_text_syntax.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/window/commands/command_fixture.h"
@@ -102,12 +103,18 @@ TEST_F(file_commands_threads, recent_files_come_from_the_chosen_list) {
 }
 
 TEST_F(file_commands_threads, new_file_takes_the_syntax_named) {
+    auto syntax_of = [](text_sheet* s) {
+        value const* v = s ? s->buffer()->get_settings()->get("syntax") : nullptr;
+        return v ? v->as_string() : std::string("none");
+    };
     ASSERT_TRUE(run("new_file", R"({"syntax": "Packages/Test/Test.corvane-syntax"})"));
     text_sheet* s = active();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->file_name().empty());
+    EXPECT_EQ(syntax_of(s), "Packages/Test/Test.corvane-syntax");
     ASSERT_TRUE(run("new_file"));
     EXPECT_EQ(window->sheet_list()->sheet_count(), 2u);
+    EXPECT_EQ(syntax_of(active()), plain_text_syntax_path);
 }
 
 TEST_F(file_commands_threads, a_clone_keeps_the_viewport_and_selection_and_waits_for_a_preview_to_go) {
