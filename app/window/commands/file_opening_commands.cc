@@ -3,6 +3,8 @@
 // the active file again as another kind, the recent files, new untitled
 // sheets and clones.
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "app/window/commands/file_opening_commands.h"
@@ -240,31 +242,16 @@ public:
     using window_command::window_command;
     bool is_enabled(value const&) override { return !window->transient_sheet_in_group(window->active_group()); }
     void run(value const& args) override {
-        int64_t g = int_argument(args, "group", -1);
-        if (g < 0) g = window->active_group();
-        sheet_list::group* group = g < window->group_count() ? window->sheet_list()->group_at(int32_t(g)) : nullptr;
-        if (!group) return;
-        int64_t index = int_argument(args, "index", -1);
-        if (index < 0 && !group->focus_index(false, &index)) return;
-        sheet* source = group->tab(index);
-        if (!source) return;
-        SP<sheet> const copy = source->clone();
-        if (!copy) return;
-        auto* from = dynamic_cast<text_sheet*>(source);
-        auto* to = dynamic_cast<text_sheet*>(copy.get());
-        if (from && to && from->view() && to->view()) {
-            if (bool_argument(args, "retain_selection", true)) to->view()->edit_selection() = from->view()->selection();
-            if (bool_argument(args, "retain_viewport_position", true) && from->text_control() &&
-                to->text_control()) {
-                to->text_control()->set_viewport(from->text_control()->bounds(),
-                                                 from->text_control()->anchored_scroll_position());
-            }
-        }
-        int64_t const at = group->insert_sheet(copy, false, int_argument(args, "insertion_index", -1), true);
-        if (at < 0) return;
-        uint32_t const flags = select_focus | select_reveal;
-        group->select(at, bool_argument(args, "add_to_selection", false), flags);
-        if (plugin_loader* plugins = window->services().plugins) plugins->on_clone(copy.get());
+        window->clone_sheet(index_argument(args, "group"), index_argument(args, "index"),
+                            index_argument(args, "insertion_index"), bool_argument(args, "add_to_selection", false),
+                            bool_argument(args, "retain_viewport_position", true),
+                            bool_argument(args, "retain_selection", true));
+    }
+
+private:
+    // A number past int names no tab or group, rather than wrapping round to one.
+    static int index_argument(value const& args, substring key) {
+        return int(std::clamp<int64_t>(int_argument(args, key, -1), -1, INT_MAX));
     }
 };
 

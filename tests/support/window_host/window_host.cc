@@ -18,7 +18,8 @@
 // N: shown"; ctrl+alt+shift+d enters distraction-free mode and full
 // screen and ctrl+alt+shift+m prints "mode N: free F full U status S"
 // (the mode, the native window's full screen and the status bar shown, each
-// 0 or 1); with --auto-hide-menu the window has a menu bar that hides as
+// 0 or 1); ctrl+alt+shift+r runs the window's "resize_window" without
+// arguments; with --auto-hide-menu the window has a menu bar that hides as
 // "auto_hide_menu" says, and ctrl+alt+shift+h prints "menu N: shown S
 // height H"; --no-status-bar hides the status bar; and "loop ended" when
 // the last window went, the status then being 0.
@@ -308,7 +309,8 @@ int main(int argc, char** argv) {
     parse_key_bindings(parsed(packages, "Default (Linux).corvane-keymap"), &keys);
     for (auto [key, command] :
          {std::pair{'p', "host_report"}, std::pair{'v', "host_view"}, std::pair{'b', "host_panels"},
-          std::pair{'d', "host_free"}, std::pair{'m', "host_mode"}, std::pair{'h', "host_menu"}}) {
+          std::pair{'d', "host_free"}, std::pair{'m', "host_mode"}, std::pair{'h', "host_menu"},
+          std::pair{'r', "resize_window"}}) {
         key_binding report;
         report.keys.push_back({key, key_modifier::ctrl | key_modifier::alt | key_modifier::shift, 0});
         report.command = command;

@@ -39,6 +39,13 @@
  *         100 x 100 pixels.
  *     damage_timing arrows COUNT PROGRAM [ARGS...]
  *         as keys, with the Right arrow instead of "a".
+ *     damage_timing chord COUNT CHORD PROGRAM [ARGS...]
+ *         COUNT times: starts the program, waits for its window and three
+ *         seconds without damage of at least 100 x 100 pixels (at rest with
+ *         what it opened), presses the chord ("ctrl+shift+w": modifiers
+ *         and a key joined by "+") and waits for three such seconds again,
+ *         then ends it; the time is from the press to the last such damage,
+ *         when the window shows what the chord left.
  *
  * Prints one line per measurement: the milliseconds. */
 
@@ -291,6 +298,64 @@ static int time_actions(Display* display, Damage damage, int count, char** progr
     return result;
 }
 
+/* The time of the last damage of at least 100 x 100 pixels before three
+ * seconds without one, the first within first_ms and the last within
+ * limit_ms of `since`; -1 when none came. */
+static double last_damage_before_rest(Display* display, Damage damage, double since, double first_ms,
+                                      double limit_ms) {
+    if (wait_for_damage(display, damage, 100, first_ms - (now_ms() - since)) != 0) return -1;
+    double last = now_ms();
+    while (last - since < limit_ms && wait_for_damage(display, damage, 100, 3000) == 0) last = now_ms();
+    return last;
+}
+
+/* Presses the keys of a chord such as "ctrl+shift+w" in order and
+ * releases them in reverse; 0 when a name is no key. */
+static int press_chord(Display* display, char const* chord) {
+    KeyCode keys[8];
+    int count = 0;
+    char names[64];
+    snprintf(names, sizeof names, "%s", chord);
+    for (char* name = strtok(names, "+"); name; name = strtok(NULL, "+")) {
+        KeySym const sym = strcmp(name, "ctrl") == 0    ? XK_Control_L
+                           : strcmp(name, "shift") == 0 ? XK_Shift_L
+                           : strcmp(name, "alt") == 0   ? XK_Alt_L
+                                                        : XStringToKeysym(name);
+        KeyCode const code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+        if (!code || count == 8) return 0;
+        keys[count++] = code;
+    }
+    for (int i = 0; i < count; ++i) XTestFakeKeyEvent(display, keys[i], True, 0);
+    for (int i = count - 1; i >= 0; --i) XTestFakeKeyEvent(display, keys[i], False, 0);
+    XFlush(display);
+    return count;
+}
+
+/* Starts the program `count` times and times the chord from each start at
+ * rest to the window at rest again. */
+static int time_chords(Display* display, Damage damage, int count, char const* chord, char** program) {
+    for (int i = 0; i < count; ++i) {
+        double const started = now_ms();
+        pid_t const pid = start(program);
+        if (last_damage_before_rest(display, damage, started, 60000, 120000) < 0) {
+            stop(pid);
+            return 4;
+        }
+        double const pressed = now_ms();
+        if (!press_chord(display, chord)) {
+            stop(pid);
+            return 2;
+        }
+        double const last = last_damage_before_rest(display, damage, pressed, 60000, 120000);
+        stop(pid);
+        if (last < 0) return 5;
+        printf("%.3f\n", last - pressed);
+        fflush(stdout);
+        drain(display, damage, 300);
+    }
+    return 0;
+}
+
 /* Starts the program `count` times, printing the milliseconds from each
    start to its first damage or, when `mapped`, to the map of its window. */
 static int time_starts(Display* display, Damage damage, int count, char** program, int mapped) {
@@ -332,20 +397,16 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) {
             double const began = now_ms();
             pid_t const pid = start(argv + 3);
-            int seen = wait_for_damage(display, damage, 100, 20000);
-            double last = now_ms();
-            while (seen == 0 && last - began < 20000) {
-                if (wait_for_damage(display, damage, 100, 3000) != 0) break;
-                last = now_ms();
-            }
+            double const last = last_damage_before_rest(display, damage, began, 20000, 20000);
             stop(pid);
-            if (seen != 0) return 4;
+            if (last < 0) return 4;
             printf("%.3f\n", last - began);
             fflush(stdout);
             drain(display, damage, 300);
         }
         return 0;
     }
+    if (strcmp(argv[1], "chord") == 0) return argv[4] ? time_chords(display, damage, count, argv[3], argv + 4) : 2;
     if (strcmp(argv[1], "drag") == 0) return time_drag(display, damage, count, argv, drag_step, 0);
     if (strcmp(argv[1], "select") == 0) return time_drag(display, damage, count, argv, select_step, 100);
     if (strcmp(argv[1], "wheel") == 0) {

@@ -9,6 +9,7 @@
 #include "app/window/sheet_kinds/text_sheet.h"
 #include "app/window/sheets/sheet_list_group.h"
 #include "core/path_functions.h"
+#include "tandril/text/syntax/plain_text_syntax.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tests/app/window/commands/command_fixture.h"
@@ -102,29 +103,45 @@ TEST_F(file_commands_threads, recent_files_come_from_the_chosen_list) {
 }
 
 TEST_F(file_commands_threads, new_file_takes_the_syntax_named) {
+    auto syntax_of = [](text_sheet* s) {
+        value const* v = s ? s->buffer()->get_settings()->get("syntax") : nullptr;
+        return v ? v->as_string() : std::string("none");
+    };
     ASSERT_TRUE(run("new_file", R"({"syntax": "Packages/Test/Test.corvane-syntax"})"));
     text_sheet* s = active();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->file_name().empty());
+    EXPECT_EQ(syntax_of(s), "Packages/Test/Test.corvane-syntax");
     ASSERT_TRUE(run("new_file"));
     EXPECT_EQ(window->sheet_list()->sheet_count(), 2u);
+    EXPECT_EQ(syntax_of(active()), plain_text_syntax_path);
 }
 
-TEST_F(file_commands_threads, a_clone_keeps_the_selection_and_waits_for_a_preview_to_go) {
-    ASSERT_TRUE(run("open_file", (R"({"file": ")" + write("c.txt", "one\ntwo\n") + R"("})").c_str()));
+TEST_F(file_commands_threads, a_clone_keeps_the_viewport_and_selection_and_waits_for_a_preview_to_go) {
+    std::string rows;
+    for (int i = 0; i < 400; ++i) rows += "row " + std::to_string(i) + "\n";
+    ASSERT_TRUE(run("open_file", (R"({"file": ")" + write("c.txt", rows) + R"("})").c_str()));
     text_sheet* source = active();
+    window->layout_if_needed();
     source->view()->edit_selection() = SelectionSet(SelectionRegion(4, 6));
+    source->view()->set_viewport_position(false, 0, 900);
+    ASSERT_DOUBLE_EQ(source->view()->viewport_target.y, 900);
     ASSERT_TRUE(run("clone_file"));
     auto* copy = dynamic_cast<text_sheet*>(window->active_sheet());
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, source);
     EXPECT_EQ(copy->buffer(), source->buffer());
     EXPECT_EQ(copy->view()->selection().regions(), std::vector<SelectionRegion>{SelectionRegion(4, 6)});
+    EXPECT_DOUBLE_EQ(copy->view()->viewport_target.y, 900);
     EXPECT_EQ(window->sheet_list()->group_at(0)->tab_count(), 2);
 
-    ASSERT_TRUE(run("clone_file", R"({"retain_selection": false})"));
+    ASSERT_TRUE(run("clone_file", R"({"retain_selection": false, "retain_viewport_position": false})"));
     auto* plain = dynamic_cast<text_sheet*>(window->active_sheet());
     EXPECT_NE(plain->view()->selection().regions(), std::vector<SelectionRegion>{SelectionRegion(4, 6)});
+    EXPECT_NE(plain->view()->viewport_target.y, 900);
+    // An index past int clones nothing rather than the first tab.
+    ASSERT_TRUE(run("clone_file", R"({"index": 4294967296})"));
+    EXPECT_EQ(window->sheet_list()->group_at(0)->tab_count(), 3);
 
     window->open_file(write("p.txt", "p"), 0, open_transient);
     EXPECT_FALSE(enabled("clone_file"));

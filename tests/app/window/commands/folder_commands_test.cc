@@ -167,6 +167,7 @@ TEST_F(folder_commands_threads, a_home_relative_path_is_trashed_where_it_points)
     std::string const relative = "~" + dir.substr(home_dir().size()) + "/t.txt";
     ASSERT_TRUE(run("delete_file", (R"({"files": [")" + relative + R"("]})").c_str())) << "no prompt by default";
     ASSERT_TRUE(turn_until([&] { return !exists(dir + "/t.txt") && exists(trash() + "/files/t.txt"); }));
+    EXPECT_NE(read_whole(trash() + "/info/t.txt.trashinfo").find("Path=" + dir + "/t.txt\n"), std::string::npos);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

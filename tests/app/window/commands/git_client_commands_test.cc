@@ -95,6 +95,7 @@ protected:
 
 TEST_F(git_client_threads, each_command_passes_its_kind_s_arguments_and_folder) {
     std::string const here = current_directory();
+    ASSERT_EQ(mkdir((root + "/q\"d").c_str(), 0700), 0);
     struct row {
         char const* command;
         std::string args;
@@ -105,6 +106,8 @@ TEST_F(git_client_threads, each_command_passes_its_kind_s_arguments_and_folder) 
              row{"corvane_merge_file_history", R"({"files": [")" + root + R"(/sub/a.c"]})", {root, "log", "sub/a.c"}},
              row{"corvane_merge_folder_history", R"({"paths": [")" + root + R"(/sub"]})",
                  {root, "search", "path:\"sub/**\""}},
+             row{"corvane_merge_folder_history", R"({"paths": [")" + root + R"(/q\"d"]})",
+                 {root, "search", "path:\"q\\\"d/**\""}},
              row{"corvane_merge_folder_history", R"({"paths": [")" + root + R"("]})", {here, root}},
              row{"corvane_merge_blame_file", R"({"files": [")" + root + R"(/top.c"]})", {root, "blame", "top.c"}},
          }) {

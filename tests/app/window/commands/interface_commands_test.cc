@@ -54,7 +54,11 @@ TEST_F(interface_commands_threads, panel_commands_name_the_panel_and_are_offered
     EXPECT_EQ(caption("show_panel", R"({"panel": "9lives"})"), "Show 9lives");
     EXPECT_TRUE(enabled("show_panel", R"({"panel": "console"})")) << "every window has its console";
     EXPECT_FALSE(enabled("show_panel", R"({"panel": "9lives"})"));
+    ASSERT_TRUE(run("show_panel", R"({"panel": "console"})"));
+    EXPECT_EQ(caption("show_panel", R"({"panel": "console", "toggle": true})"), "Hide Console");
+    EXPECT_EQ(caption("show_panel", R"({"panel": "console"})"), "Show Console") << "without toggle it only shows";
     EXPECT_TRUE(run("hide_panel", R"({"cancel": true})"));
+    EXPECT_EQ(caption("show_panel", R"({"panel": "console", "toggle": true})"), "Show Console");
     EXPECT_FALSE(enabled("cancel_find"));
 }
 

@@ -316,6 +316,47 @@ TEST_F(window_host_rig, leaving_full_screen_through_the_window_manager_leaves_di
     EXPECT_EQ(now, "free 0 full 0 status 1");
 }
 
+TEST_F(window_host_rig, full_screen_toggled_in_distraction_free_mode_leaves_both) {
+    start({write("a.c", "int x;\n")});
+    int modes = 0;
+    auto mode_becomes = [&](std::string const& wanted) {
+        std::string now;
+        for (int tries = 0; tries < 50 && now != wanted; ++tries) {
+            if (tries) usleep(100000);
+            now = answer("ctrl+alt+shift+m", "mode", &modes);
+        }
+        return now;
+    };
+    xdotool({"key", "ctrl+alt+shift+d"});
+    ASSERT_EQ(mode_becomes("free 1 full 1 status 0"), "free 1 full 1 status 0");
+    xdotool({"key", "F11"});
+    EXPECT_EQ(mode_becomes("free 0 full 0 status 1"), "free 0 full 0 status 1");
+}
+
+TEST_F(window_host_rig, resize_window_without_arguments_gives_800_by_450) {
+    start({write("a.c", "int x;\n")});
+    auto size = [&] {
+        std::string geometry;
+        rig->run({"xdotool", "getactivewindow", "getwindowgeometry", "--shell"}, &geometry);
+        std::string width, height;
+        std::istringstream lines(geometry);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("WIDTH=", 0) == 0) width = line.substr(6);
+            if (line.rfind("HEIGHT=", 0) == 0) height = line.substr(7);
+        }
+        return width + "x" + height;
+    };
+    std::string const before = size();
+    ASSERT_NE(before, "800x450") << "the window must start at another size";
+    xdotool({"key", "ctrl+alt+shift+r"});
+    std::string now = before;
+    for (int tries = 0; tries < 100 && now != "800x450"; ++tries) {
+        usleep(50000);
+        now = size();
+    }
+    EXPECT_EQ(now, "800x450") << "from " << before;
+}
+
 // The menu bar hiding and showing again moves the panes by its height;
 // the text scrolls by as much, so its lines stay where they were on screen,
 // whether it was scrolled by opening at a line or by keys that leave the

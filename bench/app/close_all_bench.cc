@@ -1,0 +1,119 @@
+// Closing 500 clean tabs at once, as the screen shows it: each program
+// starts on the same 500 small C files, and once its window is at rest the
+// "chord" mode of the harness of bench/platform/window presses ctrl+shift+w
+// (gedit's and geany's "close all"; ours is bound to "close_all" in its
+// user keymap) and times the press to the last redraw before the window is
+// at rest again. Each program has a fresh HOME of its own; a round starts
+// every program once, each round in a turned order, so all meet the same
+// moments of a shared machine. Each program's median and tail (95th, 99th
+// percentiles) are reported with ours divided by each peer's. A peer that
+// is not installed is left out.
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/display_rig.h"
+#include "tests/support/median_and_tail.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+int const rounds = 10;
+int const tab_count = 500;
+
+test_support::display_rig* closing_rig() {
+    static std::unique_ptr<test_support::display_rig> started = std::make_unique<test_support::display_rig>();
+    return started.get();
+}
+
+struct contender {
+    contender(std::string name, std::vector<std::string> program) : name(std::move(name)), program(std::move(program)) {}
+    std::string name;
+    // Without the files.
+    std::vector<std::string> program;
+    std::unique_ptr<test_support::temporary_folder> home = std::make_unique<test_support::temporary_folder>();
+    std::vector<double> ms;
+};
+
+// The 500 files, each a few dozen lines of its own.
+std::vector<std::string> write_files(std::string const& folder) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < tab_count; ++i) {
+        std::string const path = folder + "/file_" + std::to_string(i) + ".c";
+        std::ofstream out(path);
+        out << "#include <stdio.h>\n\n";
+        for (int f = 0; f < 8; ++f)
+            out << "int function_" << i << "_" << f << "(int x) {\n    return x * " << f << " + " << i << ";\n}\n\n";
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+// Ours in the foreground (a plain start hands its files to a detached copy
+// the harness could not stop), with the chord bound to "close_all".
+contender ours() {
+    contender c("ours", {CORVANE_TEXT, "--multiinstance"});
+    std::string const user = c.home->path() + "/.config/corvane-text/Packages/User";
+    test_support::run_child({"mkdir", "-p", user}, {});
+    std::ofstream(user + "/Default.corvane-keymap") << "[{\"keys\": [\"ctrl+shift+w\"], \"command\": \"close_all\"}]\n";
+    return c;
+}
+
+std::vector<contender> contenders() {
+    std::vector<contender> all;
+    all.push_back(ours());
+    for (auto& [name, program] : std::vector<std::pair<char const*, std::vector<std::string>>>{
+             {"gedit", {"gedit", "--new-window", "-s"}}, {"geany", {"geany", "-i", "-s"}}})
+        if (!test_support::find_program(program[0]).empty()) all.emplace_back(name, program);
+    return all;
+}
+
+// The milliseconds from the chord to the window at rest, or a negative
+// number.
+double time_close_all(contender const& c, std::vector<std::string> const& files) {
+    std::vector<std::string> argv{DAMAGE_TIMING, "chord", "1", "ctrl+shift+w", "env", "HOME=" + c.home->path()};
+    argv.insert(argv.end(), c.program.begin(), c.program.end());
+    argv.insert(argv.end(), files.begin(), files.end());
+    test_support::child_result const result = test_support::run_child(argv, closing_rig()->environment());
+    double ms = -1;
+    if (result.status != 0 || !(std::istringstream(result.out) >> ms)) return -1;
+    return ms;
+}
+
+void report(benchmark::State& state, std::vector<contender> const& all) {
+    std::vector<double> const& mine = all.front().ms;
+    for (contender const& c : all)
+        for (auto [label, percent] : {std::pair<char const*, size_t>{"median", 50}, {"p95", 95}, {"p99", 99}}) {
+            state.counters[c.name + "_" + label + "_ms"] = at_percent(c.ms, percent);
+            if (&c != &all.front())
+                state.counters["ours_over_" + c.name + "_" + label] = at_percent(mine, percent) / at_percent(c.ms, percent);
+        }
+}
+
+void bm_close_all(benchmark::State& state) {
+    if (!closing_rig()->error().empty()) return state.SkipWithError(closing_rig()->error().c_str());
+    test_support::temporary_folder folder;
+    std::vector<std::string> const files = write_files(folder.path());
+    std::vector<contender> all = contenders();
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round)
+            for (size_t i = 0; i < all.size(); ++i) {
+                contender& c = all[(i + round) % all.size()];
+                double const ms = time_close_all(c, files);
+                if (ms < 0) return state.SkipWithError((c.name + " did not redraw after the chord").c_str());
+                c.ms.push_back(ms);
+            }
+    }
+    report(state, all);
+}
+
+BENCHMARK(bm_close_all)->Name("close_all_to_redrawn/500_clean_tabs")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
