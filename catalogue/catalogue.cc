@@ -258,10 +258,13 @@ catalogue_file* catalogue::find_file(substring path) const {
     catalogue_dir const* dir = find_dir(branch_path(path));
     if (!dir) return nullptr;
     substring const name = leaf_name(path);
-    for (catalogue_file* file : dir->files) {
-        if (file->name == name) return file;
-    }
-    return nullptr;
+    // The files are in name order, so a folder of thousands costs a few
+    // comparisons; only the exact name answers.
+    auto const at = std::lower_bound(dir->files.begin(), dir->files.end(), name,
+                                     [this](catalogue_file const* file, substring wanted) {
+                                         return name_functions.compare(file->name, wanted) < 0;
+                                     });
+    return at != dir->files.end() && (*at)->name == name ? *at : nullptr;
 }
 
 bool catalogue::is_excluded(substring relative) const {

@@ -1,6 +1,7 @@
 #include "vcs/git_repo.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/clock.h"
 #include "core/file_info.h"
@@ -323,9 +324,12 @@ void git_repo::continue_apply(std::shared_ptr<apply_walk> walk) {
             walk->positioned = true;
         }
         catalogue_dir* const shown_root = job.folder->root_dir();
-        // Each directory up to the folder's root or the work tree redraws.
+        // Each directory up to the folder's root or the work tree redraws,
+        // once a batch: a directory already told had its parents told too,
+        // and thousands of files share them.
+        std::unordered_set<catalogue_dir*> told;
         auto notify_ancestors = [&](catalogue_dir* d) {
-            for (; d; d = d->parent) {
+            for (; d && told.insert(d).second; d = d->parent) {
                 job.source->dir_changed(d, -1, 0);
                 if (d == shown_root || substring(d->path) == substring(work)) break;
             }
@@ -343,7 +347,7 @@ void git_repo::continue_apply(std::shared_ptr<apply_walk> walk) {
                     notify_ancestors(f->dir);
                 }
             } else if (catalogue_dir* d = job.folder->find_dir(shown)) {
-                job.source->dir_changed(d, -1, 0);
+                if (told.insert(d).second) job.source->dir_changed(d, -1, 0);
                 notify_ancestors(d->parent);
             }
             if (out_of_time()) {

@@ -702,6 +702,30 @@ TEST_F(catalogue_threads, a_long_path_and_a_wide_folder_are_held_whole) {
     EXPECT_EQ(c->file_count(), 3001);
 }
 
+TEST_F(catalogue_threads, find_file_answers_each_listed_name_exactly_and_nothing_else) {
+    // Names whose order turns on case, digits, suffixes and bytes past ASCII.
+    std::vector<std::string> const names{"a", "A", "a.txt", "a0", "ab", "B", "b", "f1", "f10", "f2",
+                                         "\xc3\xa9", "Z", "z~", "bad\xff"};
+    for (std::string const& name : names) tree.write("root/" + name, "x");
+    for (int i = 0; i < 500; ++i) tree.write("root/n" + std::to_string(i), "");
+    catalogue* c = make(tree.path("root"));
+    std::string const root = tree.path("root");
+    catalogue_dir const* dir = c->find_dir(root);
+    ASSERT_NE(dir, nullptr);
+    // What find lists, each answered by the entry of that very name.
+    std::set<std::string> const listed = run_lines("find '" + root + "' -maxdepth 1 -type f", root);
+    ASSERT_EQ(listed.size(), names.size() + 500);
+    for (std::string const& name : listed) {
+        catalogue_file const* found = c->find_file(root + "/" + name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->name, substring(name));
+        EXPECT_EQ(found->dir, dir);
+    }
+    for (char const* absent : {"aa", "Ab", "f", "f3", "c", "n5000", "ZZ", "\xc3", "n", "~"})
+        EXPECT_EQ(c->find_file(root + "/" + absent), nullptr) << absent;
+    EXPECT_EQ(c->find_file(tree.path("elsewhere/a")), nullptr);
+}
+
 // With no file descriptor to spare, a folder cannot be opened: its listing
 // fails for a passing reason, so the merge keeps what it held, and the next
 // rescan brings it up to date.

@@ -17,12 +17,7 @@
 #include "bench/app/side_bar/tracked_folder_tree.h"
 #include "core/init_core.h"
 #include "core/tempfile.h"
-#include "render/skia_render_context.h"
 #include "tests/support/pinned_fonts.h"
-#include "tests/support/toolkit/fake_window.h"
-#include "ui/control/draw_control.h"
-#include "ui/rows/tree_control.h"
-#include "ui/scroll/scroll_area_control.h"
 
 namespace {
 
@@ -30,7 +25,7 @@ using clock_type = std::chrono::steady_clock;
 constexpr int files = 10000;
 constexpr int frames = 60;
 constexpr int runs = 10;
-constexpr int width = 300, height = 800;
+constexpr int height = tracked_folder_tree::height;
 constexpr double frame_ms = 1000.0 / 60.0;
 
 double at(std::vector<double> ms, size_t permille) {
@@ -53,20 +48,7 @@ void bm_scroll_frames_with_badges(benchmark::State& state) {
     SP<git_repo> const& repo = tree.repo;
     run_loop_until([&] { return repo->counts().untracked == files && !repo->scan_in_flight(); });
 
-    double seconds = 0;
-    fake_window w;
-    SP<tree_control> rows(new tree_control(tree.model, "sidebar_tree"));
-    {
-        SP<scroll_area_control> area(new scroll_area_control(rows.get(), rows.get()));
-        area->clock = [&seconds] { return seconds; };
-        area->set_frame({0, 0, width, height});
-        w.attach_root(area.get());
-    }
-    auto* area = static_cast<scroll_area_control*>(w.root.get());
-    area->layout_if_needed();
-    std::vector<uint32_t> pixels(size_t(width) * height);
-    skia_render_context context(nullptr, pixel_buffer{pixels.data(), width, height, width},
-                                int_rect{{0, 0}, {width, height}}, 0, 1);
+    scroll_area_control* const area = tree.area;
     std::vector<double> frame_times;
     bool down = true;
     for (auto _ : state) {
@@ -80,12 +62,10 @@ void bm_scroll_frames_with_badges(benchmark::State& state) {
                     if (p.y > 1e5) down = false;
                     if (p.y <= 0) down = true;
                 }
-                seconds += 1 / 60.0;
-                area->step_animations(seconds);
-                area->layout_if_needed();
-                context.fill_rect(rect_style(0xffffffffu), {0, 0, width, height});
-                draw_control(&context, area, {0, 0, width, height});
-                benchmark::DoNotOptimize(pixels.data());
+                tree.seconds += 1 / 60.0;
+                area->step_animations(tree.seconds);
+                tree.draw();
+                benchmark::DoNotOptimize(tree.pixels.data());
                 frame_times.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
             }
         }
@@ -95,8 +75,7 @@ void bm_scroll_frames_with_badges(benchmark::State& state) {
     state.counters["frame_per_budget_median"] = at(frame_times, 500) / frame_ms;
     state.counters["frame_per_budget_p99"] = at(frame_times, 990) / frame_ms;
     // Shows that the frames drew rows, not an empty view.
-    state.counters["inked_pixels"] =
-        double(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }));
+    state.counters["inked_pixels"] = double(tree.inked_pixels());
 }
 BENCHMARK(bm_scroll_frames_with_badges)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,10 +1,10 @@
 // A git status update touching 5,000 rows of an expanded side-bar folder:
 // every file of a committed folder is changed (then put back, in turn) and
 // the repository scanned again. Timed from the update reaching the main
-// thread to its last row told and the first screen of rows made again with
-// their badges, against one frame at 60 Hz; and from the rescan to the
-// same point, against `git status` on the same files. Median and p99 of
-// the passes.
+// thread to its last row told and the side bar's tree control drawn again
+// with their badges (in software, 300 x 800), against one frame at 60 Hz;
+// and from the rescan to the same point, against `git status` on the same
+// files. Median and p99 of the passes.
 
 #include <algorithm>
 #include <chrono>
@@ -19,13 +19,13 @@
 #include "bench/app/side_bar/tracked_folder_tree.h"
 #include "core/init_core.h"
 #include "core/tempfile.h"
+#include "tests/support/pinned_fonts.h"
 #include "vcs/git_status.h"
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
 constexpr int files = 5000;
-constexpr int screen_rows = 60;
 constexpr int passes = 20;
 constexpr double frame_ms = 1000.0 / 60.0;
 
@@ -69,6 +69,7 @@ bool git(std::string const& dir, std::string const& args) {
 
 void bm_status_update_of_5000_rows(benchmark::State& state) {
     init_core();
+    if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
     if (!start_platform()) return state.SkipWithError("the platform did not start");
     std::unique_ptr<tempfile> const made(create_tempdir());
     if (!made) return state.SkipWithError("no temporary folder");
@@ -97,12 +98,8 @@ void bm_status_update_of_5000_rows(benchmark::State& state) {
             repo->rescan();
             if (!run_loop_until([&] { return times.done && !repo->scan_in_flight(); }))
                 return state.SkipWithError("the update never came");
-            // The rows a frame draws, made again with their badges.
-            for (int row = 0; row < screen_rows; ++row) {
-                SP<control> made_row = tree.model->create_row_control(row);
-                if (made_row) made_row->layout();
-                benchmark::DoNotOptimize(made_row.get());
-            }
+            // The one frame that shows the update.
+            tree.draw();
             auto const redrawn = clock_type::now();
             if (repo->file_status(file(files - 1)) != expected || repo->counts().modified != (changed ? files : 0u))
                 return state.SkipWithError("the badges do not say what was written");

@@ -1,19 +1,29 @@
 #pragma once
 // A side-bar folder tree over a git repository, expanded one level, with its
-// rows' badges tracked: what the side bar's benches scroll and update.
+// rows' badges tracked, and the tree control that shows it in a scroll area
+// drawn in software: what the side bar's benches scroll and update.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/side_bar/folder_catalogue_data_source.h"
 #include "bench/platform/start_platform.h"
 #include "core/default_file_system.h"
 #include "core/main_thread_queue.h"
+#include "render/skia_render_context.h"
+#include "tests/support/toolkit/fake_window.h"
+#include "ui/control/draw_control.h"
 #include "ui/rows/flattened_tree_data_source.h"
+#include "ui/rows/tree_control.h"
 #include "ui/rows/tree_data_source.h"
 #include "ui/rows/tree_node_changes.h"
+#include "ui/scroll/scroll_area_control.h"
 #include "vcs/git_status.h"
 
 struct tracked_folder_tree {
+    static constexpr int width = 300, height = 800;
+
     // Loads `root` unwatched and waits for its repository's first scan; the
     // reason when that fails, else null.
     char const* open(std::string const& root) {
@@ -26,6 +36,7 @@ struct tracked_folder_tree {
         model = SP<flattened_tree_data_source>(new flattened_tree_data_source(&top));
         rows->set_subscriber(model.get());
         expand_node(rows.get(), model.get(), false);
+        show();
         rows->init_repos();
         run_loop_until([&] { return registry->pending_requests() == 0; });
         repo = registry->find_repo(root);
@@ -35,7 +46,23 @@ struct tracked_folder_tree {
         return nullptr;
     }
 
+    // Lays the tree out and draws what the area shows.
+    void draw() {
+        area->layout_if_needed();
+        context.fill_rect(rect_style(0xffffffffu), {0, 0, width, height});
+        draw_control(&context, area, {0, 0, width, height});
+    }
+
+    // The pixels the last draw left that are not the white background.
+    size_t inked_pixels() const {
+        return size_t(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0xffffffffu; }));
+    }
+
     ~tracked_folder_tree() {
+        // The view goes first, so the rows' removal below tells no table.
+        if (window.root) window.root->set_window(nullptr);
+        window.root = nullptr;
+        area = nullptr;
         if (rows) {
             rows->release_repos();
             rows->set_subscriber(nullptr);
@@ -53,4 +80,22 @@ struct tracked_folder_tree {
     tree_data_source top{true};
     SP<flattened_tree_data_source> model;
     SP<git_repo> repo;
+    // The scroll animations' clock, in seconds.
+    double seconds = 0;
+    fake_window window;
+    scroll_area_control* area = nullptr;
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(width) * height);
+    skia_render_context context{nullptr, pixel_buffer{pixels.data(), width, height, width},
+                                int_rect{{0, 0}, {width, height}}, 0, 1};
+
+private:
+    void show() {
+        SP<tree_control> view(new tree_control(model, "sidebar_tree"));
+        SP<scroll_area_control> scroller(new scroll_area_control(view.get(), view.get()));
+        scroller->clock = [this] { return seconds; };
+        scroller->set_frame({0, 0, width, height});
+        window.attach_root(scroller.get());
+        area = scroller.get();
+        area->layout_if_needed();
+    }
 };

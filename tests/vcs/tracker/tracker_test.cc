@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -199,6 +200,45 @@ TEST_F(tracker_threads, a_second_folder_of_one_repository_logs_nothing_and_closi
     registry->unwatch_catalogue(whole.folder.get(), "");
     EXPECT_FALSE(repo->has_users());
     EXPECT_TRUE(log.has("git: untracking working dir " + f.path("r")));
+}
+
+TEST_F(tracker_threads, an_update_of_many_files_tells_each_file_once_and_each_folder_once_a_batch) {
+    std::vector<std::string> made;
+    for (int i = 0; i < 120; ++i) made.push_back("src/deep/n" + std::to_string(i) + ".c");
+    for (int i = 0; i < 60; ++i) made.push_back("src/m" + std::to_string(i) + ".c");
+    for (int i = 0; i < 30; ++i) made.push_back("top" + std::to_string(i) + ".c");
+    for (std::string const& file : made) f.write("r/" + file, "one\n");
+    f.git_ok("r", {"add", "-A"});
+    f.git_ok("r", {"commit", "-q", "-m", "many"});
+    make_registry();
+    open_folder const folder = open_catalogue(&file_system, f.path("r"));
+    SP<git_repo> const repo = track(folder, f.path("r"));
+    ASSERT_TRUE(repo);
+    wait_idle(repo);
+    recording_source const& seen = *folder.source;
+    size_t const files_before = seen.files.size(), dirs_before = seen.dirs.size();
+    int const batches_before = seen.batches;
+
+    for (std::string const& file : made) f.append("r/" + file, "two\n");
+    repo->rescan();
+    ASSERT_TRUE(run_loop_until([&] { return repo->counts().modified == made.size() && !repo->scan_in_flight(); }));
+
+    // git names the files that changed; each row redraws once.
+    std::vector<std::string> expected;
+    std::istringstream listed(f.git_ok("r", {"--no-optional-locks", "status", "--porcelain", "--untracked-files=no"}));
+    for (std::string line; std::getline(listed, line);) expected.push_back(f.path("r/" + line.substr(3)));
+    std::vector<std::string> told(seen.files.begin() + long(files_before), seen.files.end());
+    std::sort(expected.begin(), expected.end());
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, expected);
+    // Every folder above them redraws, but not once per file.
+    int const batches = seen.batches - batches_before;
+    std::vector<std::string> const dirs(seen.dirs.begin() + long(dirs_before), seen.dirs.end());
+    for (std::string const& dir : {f.path("r/src/deep"), f.path("r/src"), f.path("r")}) {
+        long const times = std::count(dirs.begin(), dirs.end(), dir);
+        EXPECT_GE(times, 1) << dir;
+        EXPECT_LE(times, batches) << dir << " told in " << batches << " batches";
+    }
 }
 
 TEST_F(tracker_threads, a_submodule_opened_inside_its_parent_folder_is_marked) {

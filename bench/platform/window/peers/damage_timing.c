@@ -27,6 +27,9 @@
  *         quiet, moves the pointer to the screen point (X, Y), then COUNT
  *         times turns the wheel one notch down and waits for the next damage
  *         of at least 100 x 100 pixels (the scrolled text, not the cursor).
+ *     damage_timing wheel_in COUNT X Y PROGRAM [ARGS...]
+ *         as wheel, with (X, Y) taken from the top left corner of the
+ *         program's largest window.
  *     damage_timing settled COUNT PROGRAM [ARGS...]
  *         COUNT times: starts the program and waits until three seconds
  *         pass without damage of at least 100 x 100 pixels (the cursor's is
@@ -46,6 +49,13 @@
  *         and a key joined by "+") and waits for three such seconds again,
  *         then ends it; the time is from the press to the last such damage,
  *         when the window shows what the chord left.
+ *     damage_timing resize COUNT PROGRAM [ARGS...]
+ *         starts the program once, waits for its window and a second of
+ *         quiet, then COUNT times asks the window manager to resize the
+ *         window, in turn to 1000 x 700 and 1200 x 850 pixels (the
+ *         _NET_MOVERESIZE_WINDOW request `wmctrl -e` sends), and waits
+ *         until the damage since the request covers the whole window at its
+ *         new size: the program has drawn all of it again.
  *
  * Prints one line per measurement: the milliseconds. */
 
@@ -285,15 +295,168 @@ static void act(Display* display, int i, void const* arg) {
     XFlush(display);
 }
 
-/* Starts the program once and times COUNT actions to their next damage. */
-static int time_actions(Display* display, Damage damage, int count, char** program, struct action const* a) {
+
+/* The largest top-level client window of the process below `under`, or
+ * None. */
+static Window find_client(Display* display, Window under, pid_t pid, long* best_area) {
+    Window root = None, parent = None, *children = NULL;
+    unsigned count = 0;
+    Window found = None;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count)) return None;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            is_window_of(display, children[i], pid)) {
+            long const area = (long)attributes.width * attributes.height;
+            if (area > *best_area) {
+                *best_area = area;
+                found = children[i];
+            }
+        }
+        Window const inner = find_client(display, children[i], pid, best_area);
+        if (inner != None) found = inner;
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+static void send_root_message(Display* display, Window window, char const* type, long a, long b, long c, long d,
+                              long e) {
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    long const data[5] = {a, b, c, d, e};
+    for (int i = 0; i < 5; ++i) event.xclient.data.l[i] = data[i];
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+/* The window's size and where it lies on the root; 0 when it is gone. */
+static int window_box(Display* display, Window window, int* x, int* y, int* width, int* height) {
+    XWindowAttributes attributes;
+    Window child = None;
+    if (!XGetWindowAttributes(display, window, &attributes)) return 0;
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child)) return 0;
+    *width = attributes.width;
+    *height = attributes.height;
+    return 1;
+}
+
+enum { cell = 16 };
+
+static int min_of(int a, int b) { return a < b ? a : b; }
+
+/* Waits until the window is `width` x `height` and the damage since the
+ * request covers every 16-pixel cell of it (by its centre, the last row
+ * and column by a point inside the window); -1 after
+ * limit_ms. Cells seen before the window took its size count once it
+ * has, since a program may draw its new frame before the server says. */
+static int wait_for_whole_redraw(Display* display, Damage damage, Window window, int width, int height,
+                                 double limit_ms) {
+    int const columns = (width + cell - 1) / cell, rows = (height + cell - 1) / cell;
+    unsigned char* covered = calloc((size_t)columns * rows, 1);
+    if (!covered) return -1;
+    int left = columns * rows;
+    double const end = now_ms() + limit_ms;
+    int x = 0, y = 0, w = 0, h = 0;
+    int sized = 0;
+    while (left > 0 || !sized) {
+        if (!sized) {
+            if (!window_box(display, window, &x, &y, &w, &h)) break;
+            sized = w == width && h == height;
+        }
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != damage_base + XDamageNotify) continue;
+            XDamageNotifyEvent const* d = (XDamageNotifyEvent const*)&event;
+            XDamageSubtract(display, damage, None, None);
+            for (int row = 0; row < rows; ++row) {
+                int const cy = y + min_of(row * cell + cell / 2, height - 1);
+                if (cy < d->area.y || cy >= d->area.y + d->area.height) continue;
+                for (int column = 0; column < columns; ++column) {
+                    int const cx = x + min_of(column * cell + cell / 2, width - 1);
+                    if (cx < d->area.x || cx >= d->area.x + d->area.width) continue;
+                    unsigned char* c = &covered[row * columns + column];
+                    if (!*c) {
+                        *c = 1;
+                        --left;
+                    }
+                }
+            }
+        }
+        if (left <= 0 && sized) break;
+        double const remaining = end - now_ms();
+        if (remaining <= 0) break;
+        struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, sized ? (int)remaining + 1 : 2);
+    }
+    free(covered);
+    return left <= 0 && sized ? 0 : -1;
+}
+
+/* Starts the program once and times COUNT actions to their next damage;
+ * with `in_window` the action's point is taken from the top left corner
+ * of the program's window. */
+static int time_actions(Display* display, Damage damage, int count, char** program, struct action a, int in_window) {
     pid_t const pid = start_settled(display, damage, program);
     if (pid < 0) return 4;
-    if (a->x >= 0) {
-        move_pointer(display, a->x, a->y);
+    if (in_window) {
+        long area = 0;
+        Window const window = find_client(display, DefaultRootWindow(display), pid, &area);
+        int x = 0, y = 0, width = 0, height = 0;
+        if (window == None || !window_box(display, window, &x, &y, &width, &height)) {
+            stop(pid);
+            return 4;
+        }
+        a.x += x;
+        a.y += y;
+    }
+    if (a.x >= 0) {
+        move_pointer(display, a.x, a.y);
         drain(display, damage, 100);
     }
-    int const result = time_steps(display, damage, count, a->min_side, a->min_side, act, a);
+    int const result = time_steps(display, damage, count, a.min_side, a.min_side, act, &a);
+    stop(pid);
+    return result;
+}
+
+/* Starts the program once and times COUNT resizes of its window to the
+ * whole window drawn again. */
+static int time_resizes(Display* display, Damage damage, int count, char** program) {
+    pid_t const pid = start_settled(display, damage, program);
+    if (pid < 0) return 4;
+    long area = 0;
+    Window const window = find_client(display, DefaultRootWindow(display), pid, &area);
+    if (window == None) {
+        stop(pid);
+        return 4;
+    }
+    /* A maximised window keeps its size: it is put back to normal first. */
+    send_root_message(display, window, "_NET_WM_STATE", 0, (long)XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                      (long)XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False), 1, 0);
+    drain(display, damage, 300);
+    static int const sizes[2][2] = {{1000, 700}, {1200, 850}};
+    int result = 0;
+    for (int i = 0; i < count && result == 0; ++i) {
+        int const width = sizes[i % 2][0], height = sizes[i % 2][1];
+        double const began = now_ms();
+        /* Gravity from the window, width and height given, from a pager. */
+        send_root_message(display, window, "_NET_MOVERESIZE_WINDOW", (1L << 10) | (1L << 11) | (2L << 12), -1, -1,
+                          width, height);
+        int const seen = wait_for_whole_redraw(display, damage, window, width, height, 5000);
+        double const took = now_ms() - began;
+        if (seen != 0) {
+            result = 5;
+            break;
+        }
+        printf("%.3f\n", took);
+        fflush(stdout);
+        drain(display, damage, 100);
+    }
     stop(pid);
     return result;
 }
@@ -407,15 +570,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (strcmp(argv[1], "chord") == 0) return argv[4] ? time_chords(display, damage, count, argv[3], argv + 4) : 2;
+    if (strcmp(argv[1], "resize") == 0) {
+        XSetErrorHandler(ignore_errors);
+        return time_resizes(display, damage, count, argv + 3);
+    }
     if (strcmp(argv[1], "drag") == 0) return time_drag(display, damage, count, argv, drag_step, 0);
     if (strcmp(argv[1], "select") == 0) return time_drag(display, damage, count, argv, select_step, 100);
-    if (strcmp(argv[1], "wheel") == 0) {
+    int const in_window = strcmp(argv[1], "wheel_in") == 0;
+    if (in_window || strcmp(argv[1], "wheel") == 0) {
         if (!argv[3] || !argv[4] || !argv[5]) return 2;
         struct action wheel = {0, 5, atoi(argv[3]), atoi(argv[4]), 100};
-        return time_actions(display, damage, count, argv + 5, &wheel);
+        if (in_window) XSetErrorHandler(ignore_errors);
+        return time_actions(display, damage, count, argv + 5, wheel, in_window);
     }
     int const pages = strcmp(argv[1], "pages") == 0;
     KeySym const pressed = pages ? XK_Next : strcmp(argv[1], "arrows") == 0 ? XK_Right : XK_a;
     struct action key = {XKeysymToKeycode(display, pressed), 0, -1, -1, pages ? 100 : 0};
-    return time_actions(display, damage, count, argv + 3, &key);
+    return time_actions(display, damage, count, argv + 3, key, 0);
 }
