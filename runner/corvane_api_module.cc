@@ -83,7 +83,11 @@ PyObject* uniform_call(PyObject* args, Function&& function) {
     PyThreadState* const released = PyEval_SaveThread();
     result = std::apply(function, converted);
     PyEval_RestoreThread(released);
-    if (!result) return api_not_available();
+    if (!result) {
+        // A call the shutdown cut short ends as a later one would.
+        if (g_shutting_down.load(std::memory_order_acquire)) Py_RETURN_NONE;
+        return api_not_available();
+    }
     if constexpr (std::is_void_v<Result>) {
         Py_RETURN_NONE;
     } else {

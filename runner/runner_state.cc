@@ -28,6 +28,8 @@ async_queue g_async_queue;
 work_queue& async_work_queue() { return g_async_queue.queue; }
 
 void plugin_shutdown() {
+    // Before the channels close, so a call they fail sees it as the end.
+    g_shutting_down.store(true, std::memory_order_release);
     if (shm_bundle::size() > 0) shm_bundle::fetch(0)->poison_shm_channels();
     g_alive.store(false);
 }

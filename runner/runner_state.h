@@ -10,8 +10,8 @@ class work_queue;
 // The message loop runs while this is set; event 1 and the loss of the
 // editor clear it.
 extern std::atomic<bool> g_alive;
-// Set once the message loop has ended: from then on every corvane_api call
-// returns None without sending.
+// Set once the shutdown starts, before the channels close: from then on
+// every corvane_api call returns None without sending.
 extern std::atomic<bool> g_shutting_down;
 // "3.14", or "3.3" in plugin_runner-3.3 (set by its main before anything
 // else): the channel names end in "-" and this.
