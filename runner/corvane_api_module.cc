@@ -12,6 +12,7 @@
 #include "core/thread.h"
 #include "core/utf_conversions.h"
 #include "core/work_queue.h"
+#include "runner/listened_hooks.h"
 #include "runner/local_functions.h"
 #include "runner/multi_completion_list.h"
 #include "runner/python_conversions.h"
@@ -146,6 +147,21 @@ PyObject* set_timeout_async(PyObject*, PyObject* args) {
     Py_RETURN_NONE;
 }
 
+// set_listened_hooks(names): the names corvane_plugin gathered, or None
+// when any hook may be listened to. Names that do not convert count as
+// None: a hook is never skipped on a guess.
+PyObject* set_listened_hooks_method(PyObject*, PyObject* args) {
+    PyObject* names = argument_item(args, 0);
+    std::vector<std::string> hooks;
+    if (names && names != Py_None && convert_from_py(names, &hooks)) {
+        set_listened_hooks(std::move(hooks));
+    } else {
+        PyErr_Clear();
+        set_listened_hooks(std::nullopt);
+    }
+    Py_RETURN_NONE;
+}
+
 // Request 86 with the lock released.
 std::optional<std::string> fetch_view_text(uint32_t view_id, int64_t begin, int64_t end) {
     PyThreadState* const released = PyEval_SaveThread();
@@ -219,6 +235,7 @@ std::vector<PyMethodDef>& method_table() {
              METH_VARARGS, nullptr},
             {"view_cached_substr", &view_cached_substr, METH_VARARGS, nullptr},
             {"set_timeout_async", &set_timeout_async, METH_VARARGS, nullptr},
+            {"set_listened_hooks", &set_listened_hooks_method, METH_VARARGS, nullptr},
         };
         for (PyMethodDef const& local : locals) {
             if (runner_is_python33() && std::string_view(local.ml_name) == "lib_path") continue;

@@ -1,20 +1,30 @@
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
-
 #include "runner/listened_hooks.h"
 
-#include "runner/py_call.h"
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "core/mutex.h"
+
+namespace {
+
+// corvane_plugin may gather on whichever thread loads a plug-in, while the
+// main thread asks.
+mutex g_lock;
+bool g_names_known = false;
+std::set<std::string, std::less<>> g_names;
+
+}  // namespace
 
 bool hook_listened(char const* hook) {
-    using runner_py::owned_py_object;
-    runner_py::python_lock lock;
-    // Looked up, not imported: a module that failed to load takes the
-    // ordinary path, which reports it.
-    owned_py_object module(PyImport_GetModule(owned_py_object(PyUnicode_FromString("corvane_plugin")).get()));
-    owned_py_object hooks(module ? PyObject_GetAttrString(module.get(), "_hooks") : nullptr);
-    owned_py_object name(PyUnicode_InternFromString(hook));
-    bool const listened = !hooks || !PyFrozenSet_CheckExact(hooks.get()) || !name ||
-                          PySet_Contains(hooks.get(), name.get()) != 0;
-    PyErr_Clear();
-    return listened;
+    lock_guard hold(&g_lock);
+    return !g_names_known || g_names.count(std::string_view(hook)) != 0;
+}
+
+void set_listened_hooks(std::optional<std::vector<std::string>> names) {
+    std::set<std::string, std::less<>> fresh;
+    if (names) fresh.insert(std::make_move_iterator(names->begin()), std::make_move_iterator(names->end()));
+    lock_guard hold(&g_lock);
+    g_names_known = names.has_value();
+    g_names.swap(fresh);
 }

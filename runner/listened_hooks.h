@@ -1,9 +1,18 @@
 #pragma once
 // Whether a loaded listener has a hook, from the names corvane_plugin
-// gathers as listeners load, unload, attach and detach: an event whose hook
-// nobody has is answered without calling Python, and its asynchronous half
-// is not queued, for that call would reach no listener. Main thread only.
+// gathers as listeners load, unload, attach and detach and hands over with
+// corvane_api.set_listened_hooks: an event whose hook nobody has is
+// answered without the interpreter, and its asynchronous half is not
+// queued, for that call would reach no listener. The answer needs no
+// interpreter lock, so such an event touches no Python at all.
 
-// False only when corvane_plugin's gathered names are there and leave the
-// hook out; takes the interpreter lock.
+#include <optional>
+#include <string>
+#include <vector>
+
+// False only when corvane_plugin has handed over its names and they leave
+// the hook out; until then, and while a listener may answer any name,
+// every hook counts as listened.
 bool hook_listened(char const* hook);
+// The names, or none when every hook must count as listened. Any thread.
+void set_listened_hooks(std::optional<std::vector<std::string>> names);

@@ -414,9 +414,22 @@ class Hovered(corvane.ViewEventListener):
         self.on_hover = lambda point, zone: probe.note('heard on_hover %d' % point)
 )";
 
+// A listener that makes its attributes as they are asked for.
+std::string const dynamic_plugin = R"(
+import corvane
+
+
+class Anything(corvane.EventListener):
+    def __getattr__(self, name):
+        if not name.startswith('on_'):
+            raise AttributeError(name)
+        return lambda *args: None
+)";
+
 // An event whose hook no loaded listener has reaches no Python, its queued
 // half neither; the set follows loads, unloads, attaches and detaches, and
-// the answers are those the listeners give.
+// the answers are those the listeners give. While a listener may answer any
+// name, every event reaches Python.
 TEST_F(runner_events_threads, events_nobody_listens_to_reach_no_python) {
     write_plugin("Probe", "probe", probe_plugin);
     write_plugin("Rewriter", "rewriter", rewriter_plugin);
@@ -456,6 +469,17 @@ TEST_F(runner_events_threads, events_nobody_listens_to_reach_no_python) {
     EXPECT_EQ(report(), "report (['on_hover', 'heard on_hover 4'], [])") << "nobody has on_load";
 
     EXPECT_EQ(send_event<42>(std::string("Rewriter.rewriter")), 0);
+    type_a_key();
+    EXPECT_EQ(report(), "report (['on_modified', 'heard on_modified'], "
+                        "['on_selection_modified_async', 'heard on_selection_modified_async'])");
+
+    write_plugin("Dynamic", "dynamic", dynamic_plugin);
+    EXPECT_EQ(send_event<41>(std::string("Dynamic.dynamic")), 0);
+    type_a_key();
+    EXPECT_EQ(report(), "report (['on_text_command', 'on_modified', 'heard on_modified', 'on_selection_modified', "
+                        "'on_post_text_command', 'on_query_context', 'on_hover'], "
+                        "['on_modified_async', 'on_selection_modified_async', 'heard on_selection_modified_async'])");
+    EXPECT_EQ(send_event<42>(std::string("Dynamic.dynamic")), 0);
     type_a_key();
     EXPECT_EQ(report(), "report (['on_modified', 'heard on_modified'], "
                         "['on_selection_modified_async', 'heard on_selection_modified_async'])");

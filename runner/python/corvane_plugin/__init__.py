@@ -130,10 +130,20 @@ def _gather_hooks():
     for listener in _listeners + [v for attached in _view_listeners.values() for v in attached]:
         found = _attribute_names(listener)
         if found is None:
-            _hooks = None
-            return
+            names = None
+            break
         names |= found
-    _hooks = frozenset(names)
+    _hooks = None if names is None else frozenset(names)
+    _publish_hooks()
+
+
+def _publish_hooks():
+    """Hands the names to the runner, which answers an event nobody
+    listens to without entering Python."""
+    corvane_api.set_listened_hooks(None if _hooks is None else [n for n in _hooks if isinstance(n, str)])
+
+
+_publish_hooks()
 
 
 def _collect(module):

@@ -15,6 +15,10 @@ import zipfile
 SOURCE_ROOT = sys.argv.pop(1)
 sys.path.insert(0, os.path.join(SOURCE_ROOT, "runner", "python"))
 sys.modules["corvane_api"] = types.ModuleType("corvane_api")
+# What the runner last got, as it keeps it.
+published_hooks = []
+sys.modules["corvane_api"].set_listened_hooks = \
+    lambda names: published_hooks.__setitem__(slice(None), [None if names is None else set(names)])
 sys.dont_write_bytecode = True
 
 import corvane  # noqa: E402
@@ -133,7 +137,7 @@ class PluginLoading(unittest.TestCase):
 
 
 class ListenedHooks(PluginLoading):
-    """corvane_plugin._hooks, which lets the runner skip an event's Python
+    """The hook names the runner holds, which let it skip an event's Python
     call, against getattr on every loaded listener (view listener classes
     and attached instances too): no hook a listener answers is skipped."""
 
@@ -151,7 +155,8 @@ class ListenedHooks(PluginLoading):
         everyone = list(corvane_plugin._listeners)
         for attached in corvane_plugin._view_listeners.values():
             everyone.extend(attached)
-        hooks = corvane_plugin._hooks
+        hooks = published_hooks[0]
+        self.assertEqual(hooks, None if corvane_plugin._hooks is None else set(corvane_plugin._hooks), step)
         for hook in self.HOOKS:
             listened = hooks is None or hook in hooks
             if any(getattr(listener, hook, None) is not None for listener in everyone):
