@@ -347,7 +347,7 @@ private:
             if (members.ascii[m]) add_character(m, &piece);
         if (above_member) add_character(0x80, &piece);
         // A class of several members needs none of them.
-        if (piece.needs.count() > 1 || above_member || members.ascii.count() > 1) piece.needs.reset();
+        if (above_member || members.ascii.count() != 1) piece.needs.reset();
         return piece;
     }
 

@@ -77,7 +77,7 @@ TEST(first_characters, matches_need_what_every_way_through_consumes_or_looks_ahe
         {"^\\s*\\#\\s*(define)\\s+((?<id>[a-z]+))(\\(\\g<id>\\))?", "#defin"},
         {"(?<n>b)\\g<n>-", "-b"},
         // Nothing needed: negative and behind looks, classes of several
-        // members, letters under folding (not the rest), optional pieces.
+        // members, letters under folding (not the rest), what may be skipped.
         {"(?!a)b", "b"},
         {"(?<=a)b", "b"},
         {"[ab]|a", "none"},
