@@ -34,6 +34,17 @@ double snap_low(double v) { return v == std::floor(v) ? v : std::round(v - 0x1p-
 
 rect snap_rect(rect const& r) { return {snap_low(r.x0), snap_low(r.y0), std::round(r.x1), std::round(r.y1)}; }
 
+// Far inside the range of Cairo's 24.8 fixed point.
+bool fits_fixed_point(rect const& r) {
+    double const limit = 0x1p22;
+    return std::fabs(r.x0) < limit && std::fabs(r.y0) < limit && std::fabs(r.x1) < limit && std::fabs(r.y1) < limit;
+}
+
+// Where Cairo's fill without antialiasing puts an edge of a rectangle: the
+// coordinate rounded to its fixed point (halves to even), then the first
+// pixel whose centre lies beyond it.
+int32_t unantialiased_edge(double v) { return static_cast<int32_t>(std::floor((std::nearbyint(v * 256) + 127) / 256)); }
+
 int_rect intersect(int_rect const& a, int_rect const& b) {
     return {{std::max(a.p0.x, b.p0.x), std::max(a.p0.y, b.p0.y)}, {std::min(a.p1.x, b.p1.x), std::min(a.p1.y, b.p1.y)}};
 }
@@ -73,6 +84,13 @@ void skia_render_context::fill_rect(rect_style const& style, rect logical) {
     if (style.texture != 0) return fill_texture(style, r);
     if (is_opaque(style.colour) && snap_rect(r) == r) {
         fill_device_pixels({{saturate(r.x0), saturate(r.y0)}, {saturate(r.x1), saturate(r.y1)}}, to_argb(style.colour));
+        return;
+    }
+    // An opaque fill covers whole pixels, so it needs no trip through Cairo.
+    if (is_opaque(style.colour) && fits_fixed_point(r)) {
+        fill_device_pixels({{unantialiased_edge(r.x0), unantialiased_edge(r.y0)},
+                            {unantialiased_edge(r.x1), unantialiased_edge(r.y1)}},
+                           to_argb(style.colour));
         return;
     }
     rect visible = ::intersect(r, to_rect(clip_rectangle));
