@@ -30,10 +30,11 @@ TEST(software_context, opaque_aligned_fill_writes_exactly_the_clipped_pixels) {
         }
 }
 
-// Opaque fills at fractions of a pixel are written without Cairo; Cairo
-// filling the same rectangle without antialiasing is the oracle. Edges sit
-// on, just beside and between its fixed-point steps and pixel centres.
-TEST(software_context, opaque_fractional_fill_covers_the_pixels_cairo_covers) {
+// Fills at fractions of a pixel are written or blended without Cairo;
+// Cairo filling the same rectangle without antialiasing, over the same
+// premultiplied pixels, is the oracle. Edges sit on, just beside and
+// between its fixed-point steps and pixel centres.
+TEST(software_context, fractional_fill_writes_the_pixels_cairo_writes) {
     std::mt19937 random(76);
     int const width = 24, height = 20;
     auto coordinate = [&](int extent) {
@@ -49,8 +50,16 @@ TEST(software_context, opaque_fractional_fill_covers_the_pixels_cairo_covers) {
         int_rect const clip{{static_cast<int>(random() % 6), static_cast<int>(random() % 6)},
                             {width - static_cast<int>(random() % 6), height - static_cast<int>(random() % 6)}};
         rect const r{coordinate(width), coordinate(height), coordinate(width), coordinate(height)};
-        uint32_t const colour = 0xff000000u | static_cast<uint32_t>(random() % 0x1000000);
+        uint32_t const pick = random() % 3;
+        uint32_t const alpha = pick == 0 ? 255 : pick == 1 ? 0 : random() % 256;
+        uint32_t const colour = alpha << 24 | static_cast<uint32_t>(random() % 0x1000000);
         target filled(width, height), oracle(width, height);
+        for (uint32_t& p : filled.pixels) {
+            uint32_t const a = random() % 256;
+            p = a << 24;
+            for (int shift = 0; shift < 24; shift += 8) p |= (random() % (a + 1)) << shift;
+        }
+        oracle.pixels = filled.pixels;
         skia_render_context(nullptr, filled.buffer(), clip, 0, 1).fill_rect(rect_style(colour), r);
         rect const visible{std::max(r.x0, double(clip.p0.x)), std::max(r.y0, double(clip.p0.y)),
                            std::min(r.x1, double(clip.p1.x)), std::min(r.y1, double(clip.p1.y))};
@@ -65,8 +74,8 @@ TEST(software_context, opaque_fractional_fill_covers_the_pixels_cairo_covers) {
         }
         for (int i = 0; i < width * height; ++i)
             ASSERT_EQ(filled.pixels[i], oracle.pixels[i])
-                << "round " << round << " rect " << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1 << " at "
-                << i % width << "," << i / width;
+                << "round " << round << " colour " << std::hex << colour << std::dec << " rect " << r.x0 << ","
+                << r.y0 << " " << r.x1 << "," << r.y1 << " at " << i % width << "," << i / width;
     }
 }
 
