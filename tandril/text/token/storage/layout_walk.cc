@@ -323,10 +323,10 @@ void layout_walker::report_clusters(u32substring text, double left, double right
     }
 }
 
-// Whether no inner boundary of the piece, placed as report_clusters places
-// it, is nearer the observer's x than the piece's nearer end, or as near as
+// Whether no inner boundary of the text, placed as report_clusters places
+// it, is nearer the observer's x than the text's nearer end, or as near as
 // its start: boundaries only move right, but the last one is put at the
-// piece's end, which shaping may have drawn in.
+// text's end, which shaping may have drawn in.
 bool layout_walker::ends_suffice(u32substring text, double left, double right) {
     double const target = nearest_x_;
     if (std::isnan(target)) return false;

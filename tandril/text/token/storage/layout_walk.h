@@ -123,7 +123,7 @@ public:
     virtual void unit(layout_unit const& u) = 0;
     virtual bool wants_clusters() const { return true; }
     // An observer that looks only for the cluster boundary nearest an x,
-    // the later of equally near ones, gives that x (NaN: none). A piece
+    // the later of equally near ones, gives that x (NaN: none). Text placed
     // wholly on one side of it, none of whose inner boundaries could be
     // nearer than its ends, then comes as one cluster.
     virtual double nearest_boundary_x() const { return std::numeric_limits<double>::quiet_NaN(); }
