@@ -4,12 +4,14 @@
 // The result points into the document (styles, texts, nodes) and must not
 // outlive it.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/substring.h"
 #include "html/computed_style.h"
 #include "render/geometry.h"
+#include "render/glyph_run.h"
 #include "render/render_context.h"
 
 namespace minihtml {
@@ -26,6 +28,11 @@ struct layout_run {
     substring text;             // empty for images and empty inline blocks
     dom_node* element = nullptr;  // a block, a text node inside an inline, a list item, an img
     double dy = 0;              // the relative offsets of its ancestors
+    // The text as `shaped_font` shaped it at the first paint: a layout is
+    // painted again at every scroll of its control, with the same text; so a
+    // layout is painted on one thread at a time.
+    mutable std::shared_ptr<glyph_run const> shaped;
+    mutable font_entry const* shaped_font = nullptr;
 };
 
 struct layout_line {

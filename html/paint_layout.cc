@@ -1,7 +1,5 @@
 #include "html/paint_layout.h"
 
-#include <cstdlib>
-
 #include "html/dom_node.h"
 #include "html/engine_interfaces.h"
 #include "html/html_names.h"
@@ -76,9 +74,11 @@ void paint_line(layout_line const& line, layout_paint const& paint) {
         if (run.text.begin == run.text.end || !run.style->face || !run_rect(run, paint, &r)) continue;
         font_entry* font = run.style->face->platform_font();
         if (!font) continue;
-        glyph_run* glyphs = font->shape_text(run.text.begin, run.text.end);
-        context->draw_glyphs(font, swap_red_blue(run.style->color), glyphs, 0, run.r.x0 * s, run.r.y0 * s);
-        std::free(glyphs);
+        if (!run.shaped || run.shaped_font != font) {
+            run.shaped.reset(font->shape_text(run.text.begin, run.text.end), glyph_run_free());
+            run.shaped_font = font;
+        }
+        context->draw_glyphs(font, swap_red_blue(run.style->color), run.shaped.get(), 0, run.r.x0 * s, run.r.y0 * s);
     }
     context->end_glyph_batch();
 }

@@ -34,6 +34,27 @@ double snap_low(double v) { return v == std::floor(v) ? v : std::round(v - 0x1p-
 
 rect snap_rect(rect const& r) { return {snap_low(r.x0), snap_low(r.y0), std::round(r.x1), std::round(r.y1)}; }
 
+// Far inside the range of Cairo's 24.8 fixed point.
+bool fits_fixed_point(rect const& r) {
+    double const limit = 0x1p22;
+    return std::fabs(r.x0) < limit && std::fabs(r.y0) < limit && std::fabs(r.x1) < limit && std::fabs(r.y1) < limit;
+}
+
+// Where Cairo's fill without antialiasing puts an edge of a rectangle: the
+// coordinate rounded to its fixed point (halves to even), then the first
+// pixel whose centre lies beyond it.
+int32_t unantialiased_edge(double v) { return static_cast<int32_t>(std::floor((std::nearbyint(v * 256) + 127) / 256)); }
+
+// An ARGB colour premultiplied as Cairo keeps a source colour: each
+// channel times the alpha in 16 bits, then its high byte.
+uint32_t premultiplied_as_cairo(uint32_t argb) {
+    double const alpha = (argb >> 24) / 255.0;
+    auto channel = [](double v) { return static_cast<uint32_t>(v * (65536.0 - 1e-5)) >> 8; };
+    uint32_t out = channel(alpha) << 24;
+    for (int shift = 0; shift < 24; shift += 8) out |= channel((argb >> shift & 0xff) / 255.0 * alpha) << shift;
+    return out;
+}
+
 int_rect intersect(int_rect const& a, int_rect const& b) {
     return {{std::max(a.p0.x, b.p0.x), std::max(a.p0.y, b.p0.y)}, {std::min(a.p1.x, b.p1.x), std::min(a.p1.y, b.p1.y)}};
 }
@@ -67,12 +88,32 @@ void skia_render_context::fill_device_pixels(int_rect area, uint32_t argb) {
                 argb);
 }
 
+void skia_render_context::blend_device_pixels(int_rect area, uint32_t premultiplied) {
+    area = intersect(intersect(area, clip_rectangle), int_rect{{0, 0}, {target.width, target.height}});
+    if (area.p1.x <= area.p0.x || area.p1.y <= area.p0.y || premultiplied == 0) return;
+    // One row of the colour, read again for every row.
+    std::vector<uint32_t> const row(static_cast<size_t>(area.p1.x - area.p0.x), premultiplied);
+    blend_pixels_as_cairo(target.pixels, target.stride, area.p0.x, area.p0.y, row.data(), 0, 0, 0,
+                          area.p1.x - area.p0.x, area.p1.y - area.p0.y);
+}
+
 void skia_render_context::fill_rect(rect_style const& style, rect logical) {
     rect r = map(logical);
     if (is_empty(r)) return;
     if (style.texture != 0) return fill_texture(style, r);
     if (is_opaque(style.colour) && snap_rect(r) == r) {
         fill_device_pixels({{saturate(r.x0), saturate(r.y0)}, {saturate(r.x1), saturate(r.y1)}}, to_argb(style.colour));
+        return;
+    }
+    // A fill without antialiasing covers whole pixels, so it needs no trip
+    // through Cairo.
+    if (fits_fixed_point(r)) {
+        int_rect const area{{unantialiased_edge(r.x0), unantialiased_edge(r.y0)},
+                            {unantialiased_edge(r.x1), unantialiased_edge(r.y1)}};
+        if (is_opaque(style.colour))
+            fill_device_pixels(area, to_argb(style.colour));
+        else
+            blend_device_pixels(area, premultiplied_as_cairo(to_argb(style.colour)));
         return;
     }
     rect visible = ::intersect(r, to_rect(clip_rectangle));

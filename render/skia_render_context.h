@@ -61,6 +61,8 @@ private:
     void fill_texture(rect_style const& style, rect const& r);
     void draw_border_runs(border_style const& borders, rect const& r, double const radii[4]);
     void fill_device_pixels(int_rect area, uint32_t argb);
+    // A premultiplied colour over the pixels, rounded as Cairo rounds.
+    void blend_device_pixels(int_rect area, uint32_t premultiplied);
 
     texture_loader* loader;
     pixel_buffer target;

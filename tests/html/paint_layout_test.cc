@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "html/cascade.h"
@@ -13,6 +14,8 @@
 #include "html/paint_layout.h"
 #include "html/px_font_factory.h"
 #include "html/specified_style.h"
+#include "render/font_entry.h"
+#include "render/glyph_run.h"
 #include "tests/html/fixed_advance_font.h"
 #include "tests/html/styled_document.h"
 #include "tests/support/pinned_fonts.h"
@@ -111,6 +114,74 @@ TEST(paint_layout_threads, culled_boxes_lines_and_runs_make_no_calls) {
     // At scale 2 the second box lies at 2 × 112 and is drawn only when reached.
     auto const scaled = paint(d, {0, 300, 600, 400}, 2);
     EXPECT_TRUE(scaled.empty());
+}
+
+// What each glyph call drew: the font and the glyphs' keys and places.
+class glyph_recording_context : public recording_render_context {
+public:
+    struct drawn {
+        font_entry* font;
+        std::vector<std::tuple<uint32_t, float, float>> glyphs;
+        friend bool operator==(drawn const&, drawn const&) = default;
+    };
+    void draw_glyphs(font_entry* font, uint32_t colour, glyph_run const* run, uint32_t flags, double x,
+                     double y) override {
+        recording_render_context::draw_glyphs(font, colour, run, flags, x, y);
+        drawn d{font, {}};
+        for (uint32_t i = 0; i < run->count; ++i)
+            d.glyphs.emplace_back(run->glyphs()[i].key, run->glyphs()[i].x, run->glyphs()[i].y);
+        calls.push_back(std::move(d));
+    }
+    std::vector<drawn> calls;
+};
+
+// Each text run shaped afresh by the font its style has now.
+std::vector<glyph_recording_context::drawn> shaped_afresh(html_layout const& l) {
+    std::vector<glyph_recording_context::drawn> out;
+    for (auto const& line : l.lines)
+        for (auto const& run : line.runs) {
+            if (run.text.begin == run.text.end || !run.style->face) continue;
+            font_entry* const font = run.style->face->platform_font();
+            owned_glyph_run const shaped(font->shape_text(run.text.begin, run.text.end));
+            glyph_recording_context::drawn d{font, {}};
+            for (uint32_t i = 0; i < shaped->count; ++i)
+                d.glyphs.emplace_back(shaped->glyphs()[i].key, shaped->glyphs()[i].x, shaped->glyphs()[i].y);
+            out.push_back(std::move(d));
+        }
+    return out;
+}
+
+std::vector<glyph_recording_context::drawn> painted_glyphs(html_layout const& l) {
+    glyph_recording_context context;
+    minihtml::layout_paint p;
+    p.context = &context;
+    p.visible = {0, 0, 300, 400};
+    p.scale = 1;
+    minihtml::paint_layout(l, p);
+    return context.calls;
+}
+
+// Runs keep their shaped text between paints; one whose style now has
+// another face is shaped again by that face's font.
+TEST(paint_layout_threads, a_run_painted_again_draws_what_its_font_shapes_now) {
+    SKIP_WITHOUT_PINNED_FONTS();
+    painted_document d("<p>one two</p><p><b>three</b> four</p>");
+    auto const first = painted_glyphs(d.result);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, shaped_afresh(d.result));
+    EXPECT_EQ(painted_glyphs(d.result), first);
+
+    minihtml::font_face* const larger = d.fonts.create_face(substring("DejaVu Sans"), 0, 23);
+    ASSERT_TRUE(larger && larger->platform_font());
+    minihtml::computed_style restyled = *d.result.lines.front().runs.front().style;
+    restyled.face = larger;
+    d.result.lines.front().runs.front().style = &restyled;
+    auto const again = painted_glyphs(d.result);
+    EXPECT_EQ(again, shaped_afresh(d.result));
+    EXPECT_EQ(again.front().font, larger->platform_font());
+    EXPECT_NE(again.front(), first.front());
+    d.result.lines.front().runs.front().style = nullptr;
+    d.fonts.release_face(larger);
 }
 
 TEST(hit_test_layout, padding_hits_and_the_right_edge_misses) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
+#include "render/raster_canvas.h"
 #include "render/texture_loader.h"
 #include "render/ui_scale.h"
 
@@ -26,6 +28,55 @@ TEST(software_context, opaque_aligned_fill_writes_exactly_the_clipped_pixels) {
             bool inside = x >= 5 && x < 20 && y >= 10 && y < 20;
             ASSERT_EQ(t.at(x, y), inside ? 0xffff0000u : 0x11223344u) << x << "," << y;
         }
+}
+
+// Fills at fractions of a pixel are written or blended without Cairo;
+// Cairo filling the same rectangle without antialiasing, over the same
+// premultiplied pixels, is the oracle. Edges sit on, just beside and
+// between its fixed-point steps and pixel centres.
+TEST(software_context, fractional_fill_writes_the_pixels_cairo_writes) {
+    std::mt19937 random(76);
+    int const width = 24, height = 20;
+    auto coordinate = [&](int extent) {
+        double const whole = static_cast<int>(random() % (extent + 8)) - 4;
+        switch (random() % 4) {
+            case 0: return whole + 0.5;
+            case 1: return whole + 0.5 + ((random() % 2) ? 1 : -1) * (1 + random() % 2) / 512.0;
+            case 2: return whole + (random() % 1024) / 1024.0;
+            default: return whole + std::uniform_real_distribution<double>(0, 1)(random);
+        }
+    };
+    for (int round = 0; round < 2000; ++round) {
+        int_rect const clip{{static_cast<int>(random() % 6), static_cast<int>(random() % 6)},
+                            {width - static_cast<int>(random() % 6), height - static_cast<int>(random() % 6)}};
+        rect const r{coordinate(width), coordinate(height), coordinate(width), coordinate(height)};
+        uint32_t const pick = random() % 3;
+        uint32_t const alpha = pick == 0 ? 255 : pick == 1 ? 0 : random() % 256;
+        uint32_t const colour = alpha << 24 | static_cast<uint32_t>(random() % 0x1000000);
+        target filled(width, height), oracle(width, height);
+        for (uint32_t& p : filled.pixels) {
+            uint32_t const a = random() % 256;
+            p = a << 24;
+            for (int shift = 0; shift < 24; shift += 8) p |= (random() % (a + 1)) << shift;
+        }
+        oracle.pixels = filled.pixels;
+        skia_render_context(nullptr, filled.buffer(), clip, 0, 1).fill_rect(rect_style(colour), r);
+        rect const visible{std::max(r.x0, double(clip.p0.x)), std::max(r.y0, double(clip.p0.y)),
+                           std::min(r.x1, double(clip.p1.x)), std::min(r.y1, double(clip.p1.y))};
+        if (visible.x1 > visible.x0 && visible.y1 > visible.y0) {
+            raster_canvas canvas(oracle.buffer());
+            canvas.replace_clip(clip);
+            raster_paint paint;
+            // Packed colours carry red in the low byte, Cairo takes ARGB.
+            paint.argb = (colour & 0xff00ff00u) | (colour >> 16 & 0xff) | (colour & 0xff) << 16;
+            paint.antialias = false;
+            canvas.draw_rect(visible, paint);
+        }
+        for (int i = 0; i < width * height; ++i)
+            ASSERT_EQ(filled.pixels[i], oracle.pixels[i])
+                << "round " << round << " colour " << std::hex << colour << std::dec << " rect " << r.x0 << ","
+                << r.y0 << " " << r.x1 << "," << r.y1 << " at " << i % width << "," << i / width;
+    }
 }
 
 TEST(software_context, clip_state) {

@@ -1,6 +1,7 @@
 #include "tandril/text/control/annotations/visible_line_annotations.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "tandril/text/token/buffer/text_buffer.h"
@@ -32,10 +33,14 @@ annotation_line_memo::line annotation_line_memo::of(TextBuffer const& buffer, in
 
 std::vector<annotated_line> visible_line_annotations(TextBufferView& view, annotation_line_memo* memo) {
     std::vector<annotated_line> lines;
-    SelectionRegion const visible = view.visible_region();
+    // Finding the visible text walks the layout: views without annotations,
+    // the most, do without.
+    std::optional<SelectionRegion> visible_region;
     std::unordered_map<int64_t, size_t> line_of_row;
     for (auto const& [key, entry] : view.regions()) {
         if (!entry.annotations) continue;
+        if (!visible_region) visible_region = view.visible_region();
+        SelectionRegion const visible = *visible_region;
         std::vector<region_annotation> const& records = entry.annotations->entries;
         for (size_t i = 0; i < records.size(); ++i) {
             int64_t const point = records[i].position;

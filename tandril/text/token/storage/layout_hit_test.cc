@@ -9,6 +9,9 @@ class hit_test_observer : public layout_observer {
 public:
     hit_test_observer(layout_params const& params, double top, hit_test* hit) : params(params), top(top), hit(*hit) {}
 
+    // Every cluster boundary is offered by its x alone.
+    double nearest_boundary_x() const override { return hit.x; }
+
     void unit(layout_unit const& u) override {
         switch (u.kind) {
         case layout_unit::cluster:

@@ -65,6 +65,7 @@ layout_walker::layout_walker(layout_params const& params, layout_state const& en
       font_(*params.font),
       observer_(observer),
       clusters_wanted_(observer && observer->wants_clusters()),
+      nearest_x_(observer ? observer->nearest_boundary_x() : std::numeric_limits<double>::quiet_NaN()),
       x_(entry.x),
       y_(top),
       line_x_(entry.line_x),
@@ -307,6 +308,10 @@ double layout_walker::cluster_width(char32_t const* begin, char32_t const* end, 
 }
 
 void layout_walker::report_clusters(u32substring text, double left, double right, int64_t position) {
+    if (ends_suffice(text, left, right)) {
+        report({layout_unit::cluster, 0, position, position + static_cast<int64_t>(text.length()), left, y_, right, y_});
+        return;
+    }
     double x = left;
     for (char32_t const* p = text.begin; p != text.end;) {
         char32_t const* const q = next_grapheme_boundary(p, text.end);
@@ -316,6 +321,31 @@ void layout_walker::report_clusters(u32substring text, double left, double right
         x = next;
         p = q;
     }
+}
+
+// Whether no inner boundary of the text, placed as report_clusters places
+// it, is nearer the observer's x than the text's nearer end, or as near as
+// its start: boundaries only move right, but the last one is put at the
+// text's end, which shaping may have drawn in.
+bool layout_walker::ends_suffice(u32substring text, double left, double right) {
+    double const target = nearest_x_;
+    if (std::isnan(target)) return false;
+    if (target <= left) {
+        char32_t const* const first_end = next_grapheme_boundary(text.begin, text.end);
+        if (first_end == text.end) return true;
+        double const next = left + cluster_width(text.begin, first_end, 0);
+        return std::fabs(next - target) > std::fabs(left - target);
+    }
+    if (target < right) return false;
+    double x = left;
+    for (char32_t const* p = text.begin; p != text.end;) {
+        char32_t const* const q = next_grapheme_boundary(p, text.end);
+        if (q == text.end) return true;
+        x += cluster_width(p, q, 0);
+        if (x > right) return false;
+        p = q;
+    }
+    return true;
 }
 
 void measure_block(layout_params const& params, layout_run const* runs, size_t count, int64_t first_position,

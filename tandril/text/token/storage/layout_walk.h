@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "core/u32substring.h"
 #include "tandril/text/token/storage/layout_tracker.h"
@@ -121,6 +122,11 @@ public:
     // that want them; line breaks, fold markers and phantoms to every one.
     virtual void unit(layout_unit const& u) = 0;
     virtual bool wants_clusters() const { return true; }
+    // An observer that looks only for the cluster boundary nearest an x,
+    // the later of equally near ones, gives that x (NaN: none). Text placed
+    // wholly on one side of it, none of whose inner boundaries could be
+    // nearer than its ends, then comes as one cluster.
+    virtual double nearest_boundary_x() const { return std::numeric_limits<double>::quiet_NaN(); }
     virtual void piece(layout_piece const&) {}
     // A row begins or the line's leading white space ends: `level` is the
     // indentation level then in force and `counters` the guide block
@@ -172,6 +178,7 @@ private:
     bool run_wraps_as_code(layout_run const& run) const;
     double cluster_width(char32_t const* begin, char32_t const* end, double line_x);
     void report_clusters(u32substring text, double left, double right, int64_t position);
+    bool ends_suffice(u32substring text, double left, double right);
     void report(layout_unit const& u) {
         if (observer_) observer_->unit(u);
     }
@@ -186,6 +193,7 @@ private:
     UnicodeFont& font_;
     layout_observer* observer_;
     bool clusters_wanted_;
+    double nearest_x_;
     double x_;
     double y_ = 0;
     double line_x_;

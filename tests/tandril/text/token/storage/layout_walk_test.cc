@@ -383,7 +383,14 @@ TEST_F(layout_walk, a_hit_test_that_stops_below_the_point_finds_what_the_whole_w
         SCOPED_TRACE("case " + std::to_string(c));
         run_list list;
         list.text = random_text(rng, 300 + rng() % 600);
+        // Lines that start with a mark of no width, a cluster of its own.
+        for (size_t at = list.text.size(); at-- > 0;)
+            if (list.text[at] == U'\n' && rng() % 3 == 0) list.text.insert(at + 1, 1, acute);
         cut_into_runs(&list, rng, scope_choice);
+        // Runs shaped narrower or wider than their clusters add up to.
+        for (layout_run& run : list.runs)
+            if (rng() % 4 == 0 && !(run.text.length() == 1 && run.text[0] == U'\n'))
+                run.width = static_cast<float>(10 * run.text.length() * (0.5 + (rng() % 10) / 10.0));
         for (int k = 0; k < 4; ++k) {
             size_t const at = rng() % list.runs.size();
             list.runs.insert(list.runs.begin() + static_cast<long>(at), layout_run());
