@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "bench/app/turned_rounds.h"
 #include "tests/support/child_process.h"
+#include "tests/support/damage_timings.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/median_and_tail.h"
 #include "tests/support/temporary_folder.h"
@@ -32,15 +34,6 @@ test_support::display_rig* closing_rig() {
     static std::unique_ptr<test_support::display_rig> started = std::make_unique<test_support::display_rig>();
     return started.get();
 }
-
-struct contender {
-    contender(std::string name, std::vector<std::string> program) : name(std::move(name)), program(std::move(program)) {}
-    std::string name;
-    // Without the files.
-    std::vector<std::string> program;
-    std::unique_ptr<test_support::temporary_folder> home = std::make_unique<test_support::temporary_folder>();
-    std::vector<double> ms;
-};
 
 // The 500 files, each a few dozen lines of its own.
 std::vector<std::string> write_files(std::string const& folder) {
@@ -81,20 +74,7 @@ double time_close_all(contender const& c, std::vector<std::string> const& files)
     std::vector<std::string> argv{DAMAGE_TIMING, "chord", "1", "ctrl+shift+w", "env", "HOME=" + c.home->path()};
     argv.insert(argv.end(), c.program.begin(), c.program.end());
     argv.insert(argv.end(), files.begin(), files.end());
-    test_support::child_result const result = test_support::run_child(argv, closing_rig()->environment());
-    double ms = -1;
-    if (result.status != 0 || !(std::istringstream(result.out) >> ms)) return -1;
-    return ms;
-}
-
-void report(benchmark::State& state, std::vector<contender> const& all) {
-    std::vector<double> const& mine = all.front().ms;
-    for (contender const& c : all)
-        for (auto [label, percent] : {std::pair<char const*, size_t>{"median", 50}, {"p95", 95}, {"p99", 99}}) {
-            state.counters[c.name + "_" + label + "_ms"] = at_percent(c.ms, percent);
-            if (&c != &all.front())
-                state.counters["ours_over_" + c.name + "_" + label] = at_percent(mine, percent) / at_percent(c.ms, percent);
-        }
+    return test_support::first_child_line(argv, closing_rig()->environment());
 }
 
 void bm_close_all(benchmark::State& state) {
@@ -103,15 +83,11 @@ void bm_close_all(benchmark::State& state) {
     std::vector<std::string> const files = write_files(folder.path());
     std::vector<contender> all = contenders();
     for (auto _ : state) {
-        for (int round = 0; round < rounds; ++round)
-            for (size_t i = 0; i < all.size(); ++i) {
-                contender& c = all[(i + round) % all.size()];
-                double const ms = time_close_all(c, files);
-                if (ms < 0) return state.SkipWithError((c.name + " did not redraw after the chord").c_str());
-                c.ms.push_back(ms);
-            }
+        std::string const failed =
+            time_in_turned_rounds(all, rounds, [&files](contender const& c) { return time_close_all(c, files); });
+        if (!failed.empty()) return state.SkipWithError((failed + " did not redraw after the chord").c_str());
     }
-    report(state, all);
+    report_against_ours(state, all, {{"median", 50}, {"p95", 95}, {"p99", 99}});
 }
 
 BENCHMARK(bm_close_all)->Name("close_all_to_redrawn/500_clean_tabs")->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "bench/app/turned_rounds.h"
 #include "tests/support/child_process.h"
+#include "tests/support/damage_timings.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/latency_files.h"
 #include "tests/support/median_and_tail.h"
@@ -32,17 +34,6 @@ test_support::display_rig* start_rig() {
     static std::unique_ptr<test_support::display_rig> started = std::make_unique<test_support::display_rig>();
     return started.get();
 }
-
-struct contender {
-    contender(std::string name, std::vector<std::string> program, std::string file)
-        : name(std::move(name)), program(std::move(program)), file(std::move(file)) {}
-    std::string name;
-    // Without the file.
-    std::vector<std::string> program;
-    std::string file;
-    std::unique_ptr<test_support::temporary_folder> home = std::make_unique<test_support::temporary_folder>();
-    std::vector<double> ms;
-};
 
 // In the foreground, as gvim -f: a plain start would hand its file to a
 // detached copy of itself, which the harness could not stop.
@@ -65,20 +56,7 @@ double time_to_map(contender const& c) {
     std::vector<std::string> argv{DAMAGE_TIMING, "mapped", "1", "env", "HOME=" + c.home->path()};
     argv.insert(argv.end(), c.program.begin(), c.program.end());
     argv.push_back(c.file);
-    test_support::child_result const result = test_support::run_child(argv, start_rig()->environment());
-    double ms = -1;
-    if (result.status != 0 || !(std::istringstream(result.out) >> ms)) return -1;
-    return ms;
-}
-
-void report(benchmark::State& state, std::vector<contender> const& all) {
-    std::vector<double> const& mine = all.front().ms;
-    for (contender const& c : all)
-        for (auto [label, percent] : {std::pair<char const*, size_t>{"median", 50}, {"p90", 90}, {"p95", 95}, {"p99", 99}}) {
-            state.counters[c.name + "_" + label + "_ms"] = at_percent(c.ms, percent);
-            if (&c != &all.front())
-                state.counters["ours_over_" + c.name + "_" + label] = at_percent(mine, percent) / at_percent(c.ms, percent);
-        }
+    return test_support::first_child_line(argv, start_rig()->environment());
 }
 
 void bm_cold_start(benchmark::State& state, std::string const& (*made)(), bool beside_small) {
@@ -89,15 +67,10 @@ void bm_cold_start(benchmark::State& state, std::string const& (*made)(), bool b
     std::vector<contender> all = contenders_for(file);
     if (beside_small) all.emplace_back("ours_small", ours, small);
     for (auto _ : state) {
-        for (int round = 0; round < rounds; ++round)
-            for (size_t i = 0; i < all.size(); ++i) {
-                contender& c = all[(i + round) % all.size()];
-                double const ms = time_to_map(c);
-                if (ms < 0) return state.SkipWithError((c.name + " mapped no window").c_str());
-                c.ms.push_back(ms);
-            }
+        std::string const failed = time_in_turned_rounds(all, rounds, time_to_map);
+        if (!failed.empty()) return state.SkipWithError((failed + " mapped no window").c_str());
     }
-    report(state, all);
+    report_against_ours(state, all, {{"median", 50}, {"p90", 90}, {"p95", 95}, {"p99", 99}});
 }
 
 BENCHMARK_CAPTURE(bm_cold_start, small_c, &test_support::small_c_file, false)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/damage_timings.h"
 #include "tests/support/desktop_actions.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/latency_files.h"
@@ -42,10 +43,7 @@ test_support::display_rig* drawn_rig() {
 double time_to_damage(std::vector<std::string> const& program, std::vector<std::string> const& environment) {
     std::vector<std::string> argv{DAMAGE_TIMING, "start", "1"};
     argv.insert(argv.end(), program.begin(), program.end());
-    test_support::child_result const result = test_support::run_child(argv, environment);
-    double ms = -1;
-    if (result.status != 0 || !(std::istringstream(result.out) >> ms)) return -1;
-    return ms;
+    return test_support::first_child_line(argv, environment);
 }
 
 void report(benchmark::State& state, std::vector<double> const& ours, std::vector<double> const& other,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/damage_timings.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/median_and_tail.h"
 #include "tests/support/temporary_folder.h"
@@ -59,11 +60,8 @@ void bm_wheel_over_the_side_bar(benchmark::State& state) {
             // own: every start restores the same one.
             std::ofstream(state_folder + "/Session.corvane_session") << session;
             std::remove((state_folder + "/Auto Save Session.corvane_session").c_str());
-            test_support::child_result const result = test_support::run_child(argv, rig.environment());
-            if (result.status != 0)
-                return state.SkipWithError(("the side bar did not scroll: " + std::to_string(result.status)).c_str());
-            std::istringstream lines(result.out);
-            for (double one = 0; lines >> one;) ms.push_back(one);
+            if (int const status = test_support::append_child_lines(rig, argv, &ms))
+                return state.SkipWithError(("the side bar did not scroll: " + std::to_string(status)).c_str());
         }
     }
     for (auto [name, percent] : {std::pair{"median", 50}, std::pair{"p95", 95}, std::pair{"p99", 99}}) {

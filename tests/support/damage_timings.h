@@ -17,6 +17,25 @@
 
 namespace test_support {
 
+// Runs the program on the rig's display once and appends the milliseconds
+// it prints, one a line; gives its exit status.
+inline int append_child_lines(display_rig const& rig, std::vector<std::string> const& argv, std::vector<double>* out) {
+    auto const result = run_child(argv, rig.environment());
+    if (result.status != 0) return result.status;
+    std::istringstream lines(result.out);
+    for (double ms = 0; lines >> ms;) out->push_back(ms);
+    return 0;
+}
+
+// The first milliseconds a run of the program prints, or a negative number
+// when it failed or printed none.
+inline double first_child_line(std::vector<std::string> const& argv, std::vector<std::string> const& environment) {
+    child_result const result = run_child(argv, environment);
+    double ms = -1;
+    if (result.status != 0 || !(std::istringstream(result.out) >> ms)) return -1;
+    return ms;
+}
+
 // Runs the program on the rig's display once per iteration and reports the
 // median and 90th percentile of the milliseconds it prints, one a line.
 inline void time_by_child_lines(benchmark::State& state, display_rig* rig, std::vector<std::string> const& argv) {
@@ -26,13 +45,10 @@ inline void time_by_child_lines(benchmark::State& state, display_rig* rig, std::
     }
     std::vector<double> times;
     for (auto _ : state) {
-        auto const result = run_child(argv, rig->environment());
-        if (result.status != 0) {
-            state.SkipWithError((argv[0] + " failed with " + std::to_string(result.status)).c_str());
+        if (int const status = append_child_lines(*rig, argv, &times)) {
+            state.SkipWithError((argv[0] + " failed with " + std::to_string(status)).c_str());
             return;
         }
-        std::istringstream lines(result.out);
-        for (double ms = 0; lines >> ms;) times.push_back(ms);
     }
     if (times.empty()) {
         state.SkipWithError("no timings");

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
+#include "tests/support/damage_timings.h"
 #include "tests/support/display_rig.h"
 #include "tests/support/median_and_tail.h"
 #include "tests/support/temporary_folder.h"
@@ -28,11 +28,7 @@ constexpr int runs = 3;
 bool time_run(test_support::display_rig& rig, std::vector<std::string> const& program, std::vector<double>* out) {
     std::vector<std::string> argv{DAMAGE_TIMING, "resize", std::to_string(resizes)};
     argv.insert(argv.end(), program.begin(), program.end());
-    test_support::child_result const result = test_support::run_child(argv, rig.environment());
-    if (result.status != 0) return false;
-    std::istringstream lines(result.out);
-    for (double ms = 0; lines >> ms;) out->push_back(ms);
-    return true;
+    return test_support::append_child_lines(rig, argv, out) == 0;
 }
 
 std::string write_source(std::string const& path, int seed) {

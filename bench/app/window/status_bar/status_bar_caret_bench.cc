@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
+#include "tests/support/damage_timings.h"
 #include "tests/support/display_rig.h"
+#include "tests/support/median_and_tail.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -23,20 +24,11 @@ namespace {
 constexpr int moves = 100;
 constexpr int runs = 3;
 
-double at(std::vector<double> sorted, size_t percent) {
-    std::sort(sorted.begin(), sorted.end());
-    return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * percent / 100)];
-}
-
 // The milliseconds of one run of the harness, appended; false when it failed.
 bool time_run(test_support::display_rig& rig, std::vector<std::string> const& program, std::vector<double>* out) {
     std::vector<std::string> argv{DAMAGE_TIMING, "arrows", std::to_string(moves)};
     argv.insert(argv.end(), program.begin(), program.end());
-    test_support::child_result const result = test_support::run_child(argv, rig.environment());
-    if (result.status != 0) return false;
-    std::istringstream lines(result.out);
-    for (double ms = 0; lines >> ms;) out->push_back(ms);
-    return true;
+    return test_support::append_child_lines(rig, argv, out) == 0;
 }
 
 void bm_caret_moves_with_the_status_bar(benchmark::State& state) {
@@ -61,17 +53,18 @@ void bm_caret_moves_with_the_status_bar(benchmark::State& state) {
             if (with_gedit && !time_run(rig, gedit, &peer)) return state.SkipWithError("gedit showed no moves");
         }
     }
+    if (ours.empty() || bare.empty()) return state.SkipWithError("the harness printed no moves");
     for (auto [name, ms] : {std::pair{"status_bar", &ours}, std::pair{"no_status_bar", &bare}, std::pair{"gedit", &peer}}) {
         if (ms->empty()) continue;
-        state.counters[std::string(name) + "_median_ms"] = at(*ms, 50);
-        state.counters[std::string(name) + "_p95_ms"] = at(*ms, 95);
-        state.counters[std::string(name) + "_p99_ms"] = at(*ms, 99);
+        state.counters[std::string(name) + "_median_ms"] = at_percent(*ms, 50);
+        state.counters[std::string(name) + "_p95_ms"] = at_percent(*ms, 95);
+        state.counters[std::string(name) + "_p99_ms"] = at_percent(*ms, 99);
     }
-    state.counters["shown_over_hidden_median"] = at(ours, 50) / at(bare, 50);
-    state.counters["shown_over_hidden_p95"] = at(ours, 95) / at(bare, 95);
+    state.counters["shown_over_hidden_median"] = at_percent(ours, 50) / at_percent(bare, 50);
+    state.counters["shown_over_hidden_p95"] = at_percent(ours, 95) / at_percent(bare, 95);
     if (!peer.empty()) {
-        state.counters["ours_over_gedit_median"] = at(ours, 50) / at(peer, 50);
-        state.counters["ours_over_gedit_p95"] = at(ours, 95) / at(peer, 95);
+        state.counters["ours_over_gedit_median"] = at_percent(ours, 50) / at_percent(peer, 50);
+        state.counters["ours_over_gedit_p95"] = at_percent(ours, 95) / at_percent(peer, 95);
     }
 }
 BENCHMARK(bm_caret_moves_with_the_status_bar)->Unit(benchmark::kMillisecond)->Iterations(1);
