@@ -30,6 +30,10 @@ class catalogue_rescan_operation::scan_callback final : public scan_single_dir_c
 public:
     scan_callback(catalogue_rescan_operation* operation, bool first_listing)
         : operation(operation), first_listing(first_listing) {}
+    // The first listing of each request waits for the throttle, before the
+    // request holds any listing that is not handed over yet, so a worker
+    // never waits while holding what would let the main thread signal.
+    void take_throttle() { takes_throttle = true; }
     // What the listing step would drop is never stat'ed.
     bool wants_entry(substring dir, substring name, bool directory) override {
         if (operation->cancelled.load(std::memory_order_relaxed)) return false;
@@ -44,16 +48,22 @@ public:
         if (operation->cancelled.load(std::memory_order_relaxed)) return;
         operation->filter_listing(path, entries, &result);
         if (entries->empty()) result.transient = open_fails_transiently(path);
+        if (!takes_throttle) return;
         operation->throttle.wait();
+        holds_throttle = true;
     }
     void on_requester(substring path, std::vector<file_info>*) override {
         catalogue_dir* const dir = operation->merge_listing(path, result);
+        operation->send_listings();
+        if (holds_throttle) operation->throttle.signal();
         operation->finish_dir(dir);
     }
 
 private:
     catalogue_rescan_operation* const operation;
     bool const first_listing;
+    bool takes_throttle = false;
+    bool holds_throttle = false;  // written on the worker before the hand-over
     listing result;
 };
 
@@ -94,6 +104,7 @@ void catalogue_rescan_operation::start() {
     folder_keep_patterns = owner->folder_keep_patterns;
     binary_patterns = owner->binary_patterns;
     for (substring path : paths) scan_dir(path);
+    send_listings();
     finish_dir(nullptr);
 }
 
@@ -109,7 +120,19 @@ void catalogue_rescan_operation::scan_dir(substring path) {
     // Only where folders have inodes: a listing fingerprint takes in the
     // change times of the folders in it.
     bool const first_listing = dir && !dir->scanned && !dir->fingerprint && dir->identity[0] != 0;
-    owner->file_system->scan_single_dir(path, new scan_callback(this, first_listing), static_cast<int>(priority));
+    unsent.emplace_back(path.str(), new scan_callback(this, first_listing));
+}
+
+void catalogue_rescan_operation::send_listings() {
+    for (size_t first = 0; first < unsent.size(); first += listings_per_request) {
+        size_t const end = std::min(unsent.size(), first + listings_per_request);
+        std::vector<std::pair<std::string, scan_single_dir_callback*>> request;
+        request.reserve(end - first);
+        unsent[first].second->take_throttle();
+        for (size_t i = first; i < end; ++i) request.emplace_back(std::move(unsent[i].first), unsent[i].second);
+        owner->file_system->scan_single_dirs(std::move(request), static_cast<int>(priority));
+    }
+    unsent.clear();
 }
 
 catalogue_rescan_operation::entry_verdict catalogue_rescan_operation::verdict(substring path, substring name,
@@ -160,10 +183,7 @@ void catalogue_rescan_operation::finish_dir(catalogue_dir* dir) {
             std::move(action)();
         }
     }
-    if (--outstanding > 0) {
-        throttle.signal();
-        return;
-    }
+    if (--outstanding > 0) return;
     if (loaded) loaded->loaded(owner);
     loaded.reset();
     catalogue* const catalogue_owner = owner;

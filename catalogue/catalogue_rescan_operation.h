@@ -2,13 +2,16 @@
 // catalogue_rescan_operation: one rescan of a catalogue. It lists its
 // directories through the asynchronous file system, filters and sorts each
 // listing on an I/O worker and merges it into the tree on the main thread.
-// A throttle of 100 bounds how many listings wait to be merged.
+// The folders a merge finds to list go out in requests of up to eight, each
+// listed by one worker and handed back at once; a throttle of 100 bounds how
+// many requests wait to be merged.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue.h"
@@ -58,7 +61,9 @@ private:
 
     void add_one(substring path);
     void add_descendants(catalogue_dir const* dir);
+    // Queues the listing of `path`; send_listings() requests what is queued.
     void scan_dir(substring path);
+    void send_listings();
     entry_verdict verdict(substring path, substring name, bool directory) const;
     void filter_listing(substring path, std::vector<file_info>* raw, listing* out) const;
     catalogue_dir* find_repeat(catalogue_dir const* dir, listing const& entries, int32_t* distance) const;
@@ -86,5 +91,7 @@ private:
     uint32_t const priority;
     int32_t outstanding = 0;
     std::atomic<bool> cancelled{false};  // a late cancel costs one listing
+    static constexpr size_t listings_per_request = 8;
+    std::vector<std::pair<std::string, scan_callback*>> unsent;
     semaphore throttle{100};
 };

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 #include "core/file_callbacks.h"
 #include "core/file_info.h"
 #include "core/future.h"
@@ -28,6 +30,12 @@ public:
     virtual void stream_file(substring path, uint64_t base, uint64_t length, uint64_t chunk_size,
                              stream_file_callback* callback, int priority) = 0;
     virtual void scan_single_dir(substring path, scan_single_dir_callback* callback, int priority) = 0;
+    // Each folder listed as by scan_single_dir, to its own callback, one
+    // after another by one worker; the results come back together, in the
+    // given order. Fewer hand-overs for a caller that lists many small
+    // folders.
+    virtual void scan_single_dirs(std::vector<std::pair<std::string, scan_single_dir_callback*>> folders,
+                                  int priority) = 0;
     virtual void scan_dir(substring path, substring pattern, bool recursive, scan_dir_callback* callback,
                           int priority) = 0;
     virtual void resolve_path(substring path, resolve_path_callback* callback, int priority) = 0;

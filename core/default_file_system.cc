@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/file_operations.h"
 #include "core/log.h"
@@ -13,6 +16,9 @@
 
 namespace {
 
+// Names of a listing: most folders' fit the first block, and small blocks
+// come from the allocator's per-thread caches.
+constexpr unsigned long scan_arena_first_block = 2 * 1024;
 constexpr unsigned long scan_arena_block = 64 * 1024;
 
 // A request that owns its path and its callback.
@@ -167,29 +173,68 @@ public:
     memory_arena arena{scan_arena_block};
 };
 
-using scan_single_dir_request_base = callback_request<scan_single_dir_callback>;
-
-class scan_single_dir_request final : public scan_single_dir_request_base {
+// One folder of a listing request: listed, and seen by its callback, on
+// the worker; handed to the callback's requester side afterwards.
+class folder_listing {
 public:
-    using scan_single_dir_request_base::scan_single_dir_request_base;
-    void run(io_worker_context* context) override {
-        auto* result = new scan_result<scan_single_dir_request_base>(this);
+    folder_listing(std::string path, scan_single_dir_callback* callback)
+        : path(std::move(path)), callback(callback) {
+        arena.set_block_size(scan_arena_first_block, scan_arena_block);
+    }
+
+    void list() {
         single_dir_scan how;
         how.wanted = wants_entry;
         how.user = this;
         how.skip_folder_stats = callback->skips_folder_stats(path);
         file_info self;
         how.self = &self;
-        ::scan_single_dir(path, &result->entries, &result->arena, how);
+        ::scan_single_dir(path, &entries, &arena, how);
         callback->listed_folder_status(self);
-        result->dispatch(context);
+        callback->on_worker(path, &entries);
+    }
+    void deliver() { callback->on_requester(path, &entries); }
+
+private:
+    static bool wants_entry(substring name, bool directory, void* listing) {
+        auto const* self = static_cast<folder_listing const*>(listing);
+        return self->callback->wants_entry(self->path, name, directory);
+    }
+
+    std::string path;
+    std::unique_ptr<scan_single_dir_callback> callback;
+    std::vector<file_info> entries;
+    memory_arena arena{scan_arena_block};
+};
+
+// Folders listed one after another by one worker, their results handed
+// over in one item: one wake-up of the requester for all of them.
+class scan_single_dirs_request final : public io_request {
+public:
+    explicit scan_single_dirs_request(std::vector<std::pair<std::string, scan_single_dir_callback*>> folders) {
+        listings.reserve(folders.size());
+        for (auto& [path, callback] : folders) listings.emplace_back(std::move(path), callback);
+    }
+    void run(io_worker_context* context) override {
+        for (folder_listing& listing : listings) listing.list();
+        context->result_queue->push(new delivery(this));
     }
 
 private:
-    static bool wants_entry(substring name, bool directory, void* request) {
-        auto const* self = static_cast<scan_single_dir_request const*>(request);
-        return self->callback->wants_entry(self->path, name, directory);
-    }
+    // Keeps the request, and so the listings, until they are delivered or
+    // the item is dropped unrun.
+    class delivery final : public work_item {
+    public:
+        explicit delivery(scan_single_dirs_request* request) : request(request) {}
+        void operator()() override {
+            for (folder_listing& listing : request->listings) listing.deliver();
+        }
+
+    private:
+        SP<scan_single_dirs_request> const request;
+    };
+
+    std::vector<folder_listing> listings;
 };
 
 using scan_dir_request_base = callback_request<scan_dir_callback>;
@@ -294,7 +339,13 @@ void default_file_system::stream_file(substring path, uint64_t base, uint64_t le
 }
 
 void default_file_system::scan_single_dir(substring path, scan_single_dir_callback* callback, int priority) {
-    io->push_request(new scan_single_dir_request(path, callback), priority);
+    scan_single_dirs({{path.str(), callback}}, priority);
+}
+
+void default_file_system::scan_single_dirs(std::vector<std::pair<std::string, scan_single_dir_callback*>> folders,
+                                           int priority) {
+    if (folders.empty()) return;
+    io->push_request(new scan_single_dirs_request(std::move(folders)), priority);
 }
 
 void default_file_system::scan_dir(substring path, substring pattern, bool recursive, scan_dir_callback* callback,

@@ -18,6 +18,8 @@ public:
     void stream_file(substring path, uint64_t base, uint64_t length, uint64_t chunk_size,
                      stream_file_callback* callback, int priority) override;
     void scan_single_dir(substring path, scan_single_dir_callback* callback, int priority) override;
+    void scan_single_dirs(std::vector<std::pair<std::string, scan_single_dir_callback*>> folders,
+                          int priority) override;
     void scan_dir(substring path, substring pattern, bool recursive, scan_dir_callback* callback,
                   int priority) override;
     void resolve_path(substring path, resolve_path_callback* callback, int priority) override;

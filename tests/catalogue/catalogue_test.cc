@@ -217,6 +217,54 @@ TEST_F(catalogue_threads, folders_hold_their_own_status_and_an_unchanged_rescan_
     }
 }
 
+// Folders found by one merge are listed several to a request; with more
+// workers than the fixture's and a root wider than one request, every file
+// still has Python's os.stat size and modification time, and every folder is
+// there.
+TEST_F(catalogue_threads, folders_listed_several_to_a_request_hold_what_os_stat_gives) {
+    for (int i = 0; i < 30; ++i) {
+        std::string const folder = "root/d" + std::to_string(i);
+        tree.write(folder + "/f", std::string(static_cast<size_t>(i), 'x'));
+        tree.write(folder + "/g.c", "g");
+        for (int j = 0; j < 3; ++j) tree.write(folder + "/s" + std::to_string(j) + "/h", std::string(size_t(j), 'y'));
+    }
+    tree.mkdir("root/empty");
+    default_file_system four_workers(&main.queue, 4);
+    files_used = &four_workers;
+    catalogue* c = make(tree.path("root"));
+    std::string const root = tree.path("root");
+    std::set<std::string> const want = run_lines(
+        "python3 -c 'import os,sys\n"
+        "for d, subs, files in os.walk(sys.argv[1]):\n"
+        "  for s in subs: print(os.path.join(d, s))\n"
+        "  for f in files:\n"
+        "    st = os.stat(os.path.join(d, f))\n"
+        "    print(os.path.join(d, f), st.st_size, st.st_mtime_ns // 100 + 116444736000000000)' '" +
+            root + "'",
+        root);
+    std::set<std::string> have;
+    std::vector<catalogue_dir*> stack{c->root_dir()};
+    while (!stack.empty()) {
+        catalogue_dir* d = stack.back();
+        stack.pop_back();
+        for (catalogue_dir* sub : d->subdirs) {
+            have.insert(sub->path.substr(root.size() + 1).str());
+            stack.push_back(sub);
+        }
+        for (catalogue_file* f : d->files) {
+            string_buffer path;
+            f->relative_path(&path);
+            have.insert(path.str() + " " + std::to_string(f->size) + " " + std::to_string(f->write_time));
+        }
+    }
+    EXPECT_EQ(want.size(), 30u * 9 + 1);
+    EXPECT_EQ(have, want);
+    EXPECT_EQ(c->check_invariants(), "");
+    // The catalogue goes before the file system it lists through.
+    made->remove_listener(logger.get());
+    made = nullptr;
+}
+
 TEST_F(catalogue_threads, changes_on_disk_give_the_golden_notifications) {
     tree.write("root/b/one", "1");
     tree.write("root/b/two", "2");
@@ -414,7 +462,15 @@ public:
     }
     void scan_single_dir(substring path, scan_single_dir_callback* callback, int priority) override {
         if (before_listing) before_listing(path);
-        real->scan_single_dir(path, hide_inodes ? new scan_without_inodes(callback) : callback, priority);
+        real->scan_single_dir(path, interposed(callback), priority);
+    }
+    void scan_single_dirs(std::vector<std::pair<std::string, scan_single_dir_callback*>> folders,
+                          int priority) override {
+        for (auto& [path, callback] : folders) {
+            if (before_listing) before_listing(path);
+            callback = interposed(callback);
+        }
+        real->scan_single_dirs(std::move(folders), priority);
     }
     void scan_dir(substring path, substring pattern, bool recursive, scan_dir_callback* callback,
                   int priority) override {
@@ -432,6 +488,9 @@ public:
     io_scheduler* scheduler() override { return real->scheduler(); }
 
 private:
+    scan_single_dir_callback* interposed(scan_single_dir_callback* callback) const {
+        return hide_inodes ? new scan_without_inodes(callback) : callback;
+    }
     class stat_without_inode final : public stat_file_callback {
     public:
         explicit stat_without_inode(stat_file_callback* inner) : inner(inner) {}

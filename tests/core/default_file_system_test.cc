@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -322,6 +323,93 @@ TEST_F(default_file_system_threads, scans_match_the_synchronous_scans) {
               records[1].asked_to_enter.end());
     EXPECT_EQ(records[1].worker_entries.size(), 3u);
     EXPECT_EQ(single.size(), 3u);
+}
+
+// Several folders in one request: each listed as scan_single_dir lists it,
+// its hooks asked about its own folder, and every result handed over only
+// once all of them are listed, in the order given.
+struct folder_record : scan_record {
+    std::vector<std::string> asked_about;  // the folders the hooks named
+    file_info self;
+    int listed_before_delivery = -1;  // worker calls of all records when this one was delivered
+};
+
+class recording_folder_callback final : public scan_single_dir_callback {
+public:
+    recording_folder_callback(std::vector<folder_record>* records, size_t index, std::vector<size_t>* delivered)
+        : records(records), record(&(*records)[index]), index(index), delivered(delivered) {}
+    ~recording_folder_callback() override { record->deleted = true; }
+    bool wants_entry(substring dir, substring name, bool) override {
+        record->asked_about.push_back(dir.str());
+        return name != "left_out";
+    }
+    bool skips_folder_stats(substring dir) override {
+        record->asked_about.push_back(dir.str());
+        return false;
+    }
+    void listed_folder_status(file_info const& self) override { record->self = self; }
+    void on_worker(substring, std::vector<file_info>* entries) override {
+        record->on_worker();
+        record->worker_entries = entries_of(*entries);
+    }
+    void on_requester(substring, std::vector<file_info>* entries) override {
+        record->on_requester();
+        record->requester_entries = entries_of(*entries);
+        int listed = 0;
+        for (folder_record const& r : *records) listed += r.worker_calls;
+        record->listed_before_delivery = listed;
+        delivered->push_back(index);
+    }
+
+private:
+    std::vector<folder_record>* const records;
+    folder_record* const record;
+    size_t const index;
+    std::vector<size_t>* const delivered;
+};
+
+TEST_F(default_file_system_threads, folders_listed_in_one_request_come_back_together_and_in_order) {
+    std::filesystem::create_directories(file("a/sub"));
+    write_bytes(file("a/one"), "1");
+    write_bytes(file("a/left_out"), "no");
+    write_bytes(file("b/two"), "22");
+    std::vector<std::string> const folders = {file("b"), file("missing"), file("a")};
+    std::vector<folder_record> records(folders.size());
+    std::vector<size_t> delivered;
+    {
+        default_file_system files(&main.queue, 2);
+        std::vector<std::pair<std::string, scan_single_dir_callback*>> request;
+        for (size_t i = 0; i < folders.size(); ++i) {
+            request.emplace_back(folders[i], new recording_folder_callback(&records, i, &delivered));
+        }
+        files.scan_single_dirs(std::move(request), 2);
+        ASSERT_TRUE(main.run_until([&] { return all_delivered(records); }));
+    }
+    main.drain();
+    expect_delivered_once(records);
+    EXPECT_EQ(delivered, (std::vector<size_t>{0, 1, 2}));
+    for (size_t i = 0; i < folders.size(); ++i) {
+        SCOPED_TRACE(folders[i]);
+        folder_record const& record = records[i];
+        EXPECT_EQ(record.listed_before_delivery, static_cast<int>(folders.size()));
+        memory_arena arena;
+        std::vector<file_info> alone;
+        single_dir_scan how;
+        how.wanted = [](substring name, bool, void*) { return name != "left_out"; };
+        scan_single_dir(folders[i], &alone, &arena, how);
+        EXPECT_EQ(record.worker_entries, entries_of(alone));
+        EXPECT_EQ(record.requester_entries, record.worker_entries);
+        for (std::string const& asked : record.asked_about) EXPECT_EQ(asked, folders[i]);
+        struct stat st;
+        if (stat(folders[i].c_str(), &st) == 0) {
+            EXPECT_EQ(record.self.inode, st.st_ino);
+            EXPECT_EQ(record.self.device, st.st_dev);
+        } else {
+            EXPECT_EQ(record.self.inode, 0u);
+        }
+    }
+    EXPECT_EQ(records[2].worker_entries.size(), 2u);  // one, sub
+    EXPECT_TRUE(records[1].worker_entries.empty());
 }
 
 // resolve_path
