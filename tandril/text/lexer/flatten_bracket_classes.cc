@@ -73,7 +73,9 @@ private:
             bracket_is_member = false;
             if (text[at] == '[' && posix_bracket_close(text, at) != std::u32string::npos) {
                 size_t const close = posix_bracket_close(text, at);
-                if (!top) return std::nullopt;
+                // Another name makes the "[" a member, or is refused: the
+                // library reads the class itself.
+                if (!top || !names_posix_class(text, at, close)) return std::nullopt;
                 value.kept.append(text, at, close + 2 - at);
                 at = close + 2;
                 continue;
@@ -232,6 +234,16 @@ size_t posix_bracket_close(std::u32string const& pattern, size_t at) {
     return std::u32string::npos;
 }
 
+bool names_posix_class(std::u32string const& pattern, size_t at, size_t close) {
+    size_t name = at + 2;
+    if (name < close && pattern[name] == '^') ++name;
+    std::u32string_view const written(pattern.data() + name, close - name);
+    for (std::u32string_view known : {U"alnum", U"alpha", U"ascii", U"blank", U"cntrl", U"digit", U"graph", U"lower",
+                                      U"print", U"punct", U"space", U"upper", U"word", U"xdigit"})
+        if (written == known) return true;
+    return false;
+}
+
 size_t written_class_end(std::u32string const& pattern, size_t at) {
     int depth = 0;
     size_t i = at;
@@ -239,7 +251,8 @@ size_t written_class_end(std::u32string const& pattern, size_t at) {
         char32_t const c = pattern[i];
         if (c == '[' && depth > 0) {
             if (size_t const close = posix_bracket_close(pattern, i); close != std::u32string::npos) {
-                i = close + 2;
+                // Another name makes the "[" a member.
+                i = names_posix_class(pattern, i, close) ? close + 2 : i + 1;
                 continue;
             }
         }

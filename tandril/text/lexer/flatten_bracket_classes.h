@@ -31,3 +31,9 @@ size_t written_class_end(std::u32string const& pattern, size_t at);
 // reads one: the ":]" must come before the next unescaped "]", else the "["
 // opens a nested class ("[[:]:]" holds the class "[:]"); npos then.
 size_t posix_bracket_close(std::u32string const& pattern, size_t at);
+
+// Whether the bracket from `at` to its ":]" at `close` names a class the
+// library knows ("[:alpha:]", "[:^digit:]"). With another name the library
+// reads the "[" as a member and goes on with the class ("[;[:*::][*]]" is
+// "[;[:*:]" then "[*]" and "]"), or refuses the pattern.
+bool names_posix_class(std::u32string const& pattern, size_t at, size_t close);

@@ -61,16 +61,23 @@ TEST(flatten_bracket_classes, nested_and_intersected_classes_become_range_lists)
 
 // "[:" opens a POSIX bracket only when its ":]" comes before the next "]";
 // else the "[" opens a nested class, whose end the class's end follows.
+// A bracket naming no class the library knows makes its "[" a member.
 TEST(flatten_bracket_classes, a_colon_bracket_closed_later_opens_a_nested_class) {
     EXPECT_EQ(written_class_end(U"[[:]:]|", 0), 6u);
     EXPECT_EQ(written_class_end(U"[[:alpha:]]x", 0), 11u);
     EXPECT_EQ(posix_bracket_close(U"[:a\\]:]", 0), 5u);
     EXPECT_EQ(posix_bracket_close(U"[:]:]", 0), std::u32string::npos);
+    EXPECT_TRUE(names_posix_class(U"[:^alpha:]", 0, 8));
+    EXPECT_FALSE(names_posix_class(U"[:*::]", 0, 4));
+    EXPECT_FALSE(names_posix_class(U"[:alphas:]", 0, 8));
     struct row {
         char const* pattern;
         char const* text;
     };
-    for (row const& r : {row{"0|0[[:]:]|", ""}, row{"a[[:]:]|b", "a:"}, row{"a[[:]:]|b", "a]"}}) {
+    // With a name the library does not know, "[:" is a member "[".
+    for (row const& r : {row{"0|0[[:]:]|", ""}, row{"a[[:]:]|b", "a:"}, row{"a[[:]:]|b", "a]"},
+                         row{"[;[:*::][*]]", "**]"}, row{"[;[:*::][*]]", ":"}, row{"[;[:*::][*]]", "[*]"},
+                         row{"[x[:*::]y]", "y"}, row{"[x[:*::]y]", "x"}}) {
         result<onig_regex> regex = compile_onig_regex(r.pattern, 0);
         ASSERT_TRUE(regex.ok()) << r.pattern;
         std::string const utf8 = r.text;
