@@ -234,6 +234,20 @@ size_t posix_bracket_close(std::u32string const& pattern, size_t at) {
     return std::u32string::npos;
 }
 
+size_t escape_size(std::u32string const& pattern, size_t at) {
+    if (at + 1 >= pattern.size()) return pattern.size() - at;
+    char32_t const e = pattern[at + 1];
+    size_t head = 2;
+    if ((e == 'C' || e == 'M') && at + 2 < pattern.size() && pattern[at + 2] == '-') {
+        head = 3;
+    } else if (e != 'c') {
+        return 2;
+    }
+    size_t const taken = at + head;
+    if (taken >= pattern.size()) return head;
+    return head + (pattern[taken] == '\\' ? escape_size(pattern, taken) : 1);
+}
+
 bool names_posix_class(std::u32string const& pattern, size_t at, size_t close) {
     size_t name = at + 2;
     if (name < close && pattern[name] == '^') ++name;
@@ -264,7 +278,7 @@ size_t written_class_end(std::u32string const& pattern, size_t at) {
             continue;
         }
         if (c == '\\') {
-            i += 2;
+            i += escape_size(pattern, i);
             continue;
         }
         ++i;
@@ -281,8 +295,9 @@ std::u32string flatten_bracket_classes(std::u32string const& pattern) {
     while (i < pattern.size()) {
         char32_t const c = pattern[i];
         if (c == '\\' && i + 1 < pattern.size()) {
-            out.append(pattern, i, 2);
-            i += 2;
+            size_t const size = escape_size(pattern, i);
+            out.append(pattern, i, size);
+            i += size;
             continue;
         }
         if (c == '(' && pattern.compare(i, 3, U"(?#") == 0) {

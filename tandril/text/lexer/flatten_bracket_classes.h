@@ -32,6 +32,11 @@ size_t written_class_end(std::u32string const& pattern, size_t at);
 // opens a nested class ("[[:]:]" holds the class "[:]"); npos then.
 size_t posix_bracket_close(std::u32string const& pattern, size_t at);
 
+// The characters of the escape at `at` ("\\"), as the library reads it:
+// "\\cX", "\\C-X" and "\\M-X" take their X along, whatever it is ("\\c]" is
+// one character), and that X may itself be such an escape.
+size_t escape_size(std::u32string const& pattern, size_t at);
+
 // Whether the bracket from `at` to its ":]" at `close` names a class the
 // library knows ("[:alpha:]", "[:^digit:]"). With another name the library
 // reads the "[" as a member and goes on with the class ("[;[:*::][*]]" is

@@ -61,7 +61,8 @@ TEST(flatten_bracket_classes, nested_and_intersected_classes_become_range_lists)
 
 // "[:" opens a POSIX bracket only when its ":]" comes before the next "]";
 // else the "[" opens a nested class, whose end the class's end follows.
-// A bracket naming no class the library knows makes its "[" a member.
+// A bracket naming no class the library knows makes its "[" a member, and
+// a control escape takes the character after it, "]" and "[" included.
 TEST(flatten_bracket_classes, a_colon_bracket_closed_later_opens_a_nested_class) {
     EXPECT_EQ(written_class_end(U"[[:]:]|", 0), 6u);
     EXPECT_EQ(written_class_end(U"[[:alpha:]]x", 0), 11u);
@@ -77,7 +78,10 @@ TEST(flatten_bracket_classes, a_colon_bracket_closed_later_opens_a_nested_class)
     // With a name the library does not know, "[:" is a member "[".
     for (row const& r : {row{"0|0[[:]:]|", ""}, row{"a[[:]:]|b", "a:"}, row{"a[[:]:]|b", "a]"},
                          row{"[;[:*::][*]]", "**]"}, row{"[;[:*::][*]]", ":"}, row{"[;[:*::][*]]", "[*]"},
-                         row{"[x[:*::]y]", "y"}, row{"[x[:*::]y]", "x"}}) {
+                         row{"[x[:*::]y]", "y"}, row{"[x[:*::]y]", "x"},
+                         // "\\c]" and "\\c[" are one character each.
+                         row{"[\\c][&&]]", "3"}, row{"[\\c][&&]]", "]"}, row{"[\\c]x]", "x"},
+                         row{"[\\c]x]", "\x1d"}, row{"a\\c[[b]", "a\x1b" "b"}, row{"a\\c[[b]", "ab"}}) {
         result<onig_regex> regex = compile_onig_regex(r.pattern, 0);
         ASSERT_TRUE(regex.ok()) << r.pattern;
         std::string const utf8 = r.text;
