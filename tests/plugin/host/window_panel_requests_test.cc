@@ -243,10 +243,12 @@ TEST_F(window_panel_requests_threads, the_input_panel_calls_back_and_a_second_re
     input->entry()->current_view()->buffer->insert(0, U"typed", true, true);
     drain();
     input->select();
-    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] {
-        strings const now = events();
-        return std::find(now.begin(), now.end(), "67 61 typed") != now.end();
-    })) << testing::PrintToString(events());
+    // The done callback hears the text; it and the cancel are let go, the
+    // done one after it ran.
+    ASSERT_TRUE(wait_for_events(3)) << testing::PrintToString(events());
+    strings done = events();
+    std::sort(done.begin(), done.end());
+    EXPECT_EQ(done, (strings{"47 61", "47 63", "67 61 typed"}));
     // A window that is gone opens nothing and lets the callbacks go.
     ask.runners.forget();
     EXPECT_EQ(ask.answer<261>(uint32_t(424242), std::string("x"), std::string("y"), object_id(71), object_id(0),
