@@ -76,6 +76,20 @@ std::set<std::string> run_lines(std::string const& command, std::string const& r
     return lines;
 }
 
+// Calls `visit` with every folder below the catalogue's root.
+template <typename visitor>
+void for_each_folder_below(catalogue* c, visitor visit) {
+    std::vector<catalogue_dir*> stack{c->root_dir()};
+    while (!stack.empty()) {
+        catalogue_dir* d = stack.back();
+        stack.pop_back();
+        for (catalogue_dir* sub : d->subdirs) {
+            visit(sub);
+            stack.push_back(sub);
+        }
+    }
+}
+
 // Sets the modification time, so a change shows whatever the clock's grain.
 void set_mtime(std::string const& path, long seconds) {
     timespec times[2] = {{seconds, 0}, {seconds, 0}};
@@ -195,16 +209,10 @@ TEST_F(catalogue_threads, folders_hold_their_own_status_and_an_unchanged_rescan_
             root + "'",
         root);
     std::set<std::string> have;
-    std::vector<catalogue_dir*> stack{c->root_dir()};
-    while (!stack.empty()) {
-        catalogue_dir* d = stack.back();
-        stack.pop_back();
-        for (catalogue_dir* sub : d->subdirs) {
-            have.insert(sub->path.substr(root.size() + 1).str() + " " + std::to_string(sub->identity[0]) + " " +
-                        std::to_string(sub->identity[1]) + " " + std::to_string(sub->change_time));
-            stack.push_back(sub);
-        }
-    }
+    for_each_folder_below(c, [&](catalogue_dir* sub) {
+        have.insert(sub->path.substr(root.size() + 1).str() + " " + std::to_string(sub->identity[0]) + " " +
+                    std::to_string(sub->identity[1]) + " " + std::to_string(sub->change_time));
+    });
     ASSERT_EQ(want.size(), 6u);
     EXPECT_EQ(have, want);
 
@@ -243,20 +251,18 @@ TEST_F(catalogue_threads, folders_listed_several_to_a_request_hold_what_os_stat_
             root + "'",
         root);
     std::set<std::string> have;
-    std::vector<catalogue_dir*> stack{c->root_dir()};
-    while (!stack.empty()) {
-        catalogue_dir* d = stack.back();
-        stack.pop_back();
-        for (catalogue_dir* sub : d->subdirs) {
-            have.insert(sub->path.substr(root.size() + 1).str());
-            stack.push_back(sub);
-        }
+    auto add_files = [&have](catalogue_dir* d) {
         for (catalogue_file* f : d->files) {
             string_buffer path;
             f->relative_path(&path);
             have.insert(path.str() + " " + std::to_string(f->size) + " " + std::to_string(f->write_time));
         }
-    }
+    };
+    add_files(c->root_dir());
+    for_each_folder_below(c, [&](catalogue_dir* sub) {
+        have.insert(sub->path.substr(root.size() + 1).str());
+        add_files(sub);
+    });
     EXPECT_EQ(want.size(), 30u * 9 + 1);
     EXPECT_EQ(have, want);
     EXPECT_EQ(c->check_invariants(), "");
