@@ -26,6 +26,11 @@ protected:
         struct stat st;
         return ::stat(path.c_str(), &st) == 0;
     }
+    // The file once it no longer holds `before`, or after about 20 s.
+    std::string wait_for_change(std::string const& file, std::string const& before) {
+        for (int tries = 0; tries < 400 && read(file) == before; ++tries) usleep(50000);
+        return read(file);
+    }
 };
 
 TEST_F(build_program, ctrl_b_builds_into_the_output_panel_and_f4_goes_to_the_error) {
@@ -45,13 +50,24 @@ TEST_F(build_program, ctrl_b_builds_into_the_output_panel_and_f4_goes_to_the_err
     std::string const marker = folder.path() + "/built.marker";
     for (int tries = 0; tries < 200 && !exists(marker); ++tries) usleep(50000);
     ASSERT_TRUE(exists(marker)) << editor->err();
-    // The output reaches the panel from the main queue.
-    usleep(500000);
-    ASSERT_TRUE(desktop.xdotool({"key", "F4"}));
-    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "X"}));
-    ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+    // The output reaches the panel from the main queue, some time after the
+    // marker: until it does, F4 has no result to go to and the X lands at the
+    // start, which is undone before trying again.
+    std::string const original = read(file);
     std::string const expected = "int main(void) {\n    int x = 1;\n    return Xnope;\n}\n";
-    EXPECT_EQ(wait_for_text(file, expected), expected);
+    std::string saved;
+    for (int tries = 0; tries < 20 && saved != expected; ++tries) {
+        ASSERT_TRUE(desktop.xdotool({"key", "F4"}));
+        ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "X"}));
+        ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+        saved = wait_for_change(file, original);
+        if (saved == expected) break;
+        ASSERT_EQ(saved, "X" + original) << "F4 went somewhere else";
+        ASSERT_TRUE(desktop.xdotool({"key", "ctrl+z"}));
+        ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
+        ASSERT_EQ(wait_for_text(file, original), original);
+    }
+    EXPECT_EQ(saved, expected);
     close(file);
 }
 
