@@ -117,18 +117,22 @@ void build_process::finish(int status) {
 }
 
 void build_process::deliver() {
+    // The callback may drop the last other reference.
+    SP<build_process> keep(this);
     std::string bytes;
-    bool more = false;
     {
         lock_guard hold(&lock_);
         bytes = waiting_.take(most_delivered);
+    }
+    // The delivery stays posted while the slice is shown: output read
+    // meanwhile must not post the next slice ahead of a key typed meanwhile.
+    if (!detached_ && callbacks_.output && !bytes.empty()) callbacks_.output(bytes);
+    bool more = false;
+    {
+        lock_guard hold(&lock_);
         more = !waiting_.empty();
         delivery_posted_ = more;
     }
-    SP<build_process> keep(this);
-    if (!detached_ && callbacks_.output && !bytes.empty()) callbacks_.output(bytes);
-    // Posted after the slice is shown, so that a key typed meanwhile goes
-    // before the next slice, not after it.
     if (more) px_run_on_main_thread([keep]() { keep->deliver(); }, 0);
 }
 

@@ -5,6 +5,8 @@
 
 #include "app/build/build_process.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,11 +22,19 @@ TEST(build_process_threads, a_flood_arrives_in_slices_in_order_and_before_the_en
     struct row {
         char const* script;
         size_t bytes;
+        int show_ms = 0;  // how long showing a slice takes
     };
     // Python writes the oracle's bytes; the reader pauses past 8 MiB waiting.
+    // Output written now and then, each piece a slice, often comes while the
+    // slice before it, which took all that waited, is still being shown.
     for (row const& r : {row{"import sys; sys.stdout.write(''.join(str(i % 10) for i in range(3000000)))", 3000000},
                          row{"import sys; sys.stdout.write(''.join(chr(97 + i % 26) for i in range(12000000)))",
                              12000000},
+                         row{"import sys, time\n"
+                             "text = ''.join(chr(97 + i % 26) for i in range(40 * 4096))\n"
+                             "for at in range(0, len(text), 4096):\n"
+                             "    sys.stdout.write(text[at:at + 4096]); sys.stdout.flush(); time.sleep(0.02)",
+                             40 * 4096, 30},
                          row{"print('short')", 6}}) {
         std::string received;
         std::vector<size_t> slices;
@@ -40,6 +50,7 @@ TEST(build_process_threads, a_flood_arrives_in_slices_in_order_and_before_the_en
             if (posted_ran != slices.size()) ++slices_ahead_of_posted;
             received += bytes;
             slices.push_back(bytes.size());
+            if (r.show_ms) usleep(r.show_ms * 1000);
             // Work posted now runs while more of the flood is still to come,
             // not after all of it.
             px_run_on_main_thread(
