@@ -62,24 +62,24 @@ void io_scheduler::push_request(io_request* request, int priority) {
 }
 
 io_request* io_scheduler::pop_request() {
-    while (!stop.load()) {
-        {
-            lock_guard guard(&lock);
-            for (request_list& list : lists) {
-                io_request* request = list.head;
-                if (!request) continue;
-                list.head = request->next;
-                if (list.head)
-                    list.head->previous = nullptr;
-                else
-                    list.tail = nullptr;
-                request->next = request->previous = nullptr;
-                return request;
-            }
-        }
+    // Every push gave one unit, so a unit taken finds a request waiting; the
+    // units given at the stop find none.
+    for (;;) {
         queued.wait();
+        if (stop.load()) return nullptr;
+        lock_guard guard(&lock);
+        for (request_list& list : lists) {
+            io_request* request = list.head;
+            if (!request) continue;
+            list.head = request->next;
+            if (list.head)
+                list.head->previous = nullptr;
+            else
+                list.tail = nullptr;
+            request->next = request->previous = nullptr;
+            return request;
+        }
     }
-    return nullptr;
 }
 
 void io_scheduler::start_workers(work_queue* result_queue, int count) {
