@@ -5,8 +5,10 @@
 #include <unordered_map>
 
 #include "tandril/text/lexer/branch_state.h"
+#include "tandril/text/lexer/compiled_syntax.h"
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/lexer_scratch.h"
+#include "tandril/text/lexer/plain_tokenise.h"
 #include "tandril/text/syntax/syntax_handle.h"
 #include "tandril/text/token/changes/change_tracker.h"
 #include "tandril/text/token/storage/line_helpers.h"
@@ -80,6 +82,79 @@ lexer_context starting_context(TokenStorage* storage, CompiledSyntax const* comp
         lex_line(scratch, context, line.data(), line.data() + line.size(), &tokens, last_line, &branches, nullptr);
     handle->lock.unlock();
     return after;
+}
+
+// Whether lines in this context are lexed by the syntax's rules, as
+// lex_line decides.
+bool has_rules(lexer_context context) { return context && context->syntax && context->syntax->lexer; }
+
+// Lexes the old text `*lexed_text` line by line with the syntax's rules.
+// After a restart before it, the current text from the restart point is
+// put in front of it; the characters put in front are returned. Called
+// with the syntax's mutex held.
+size_t lex_with_rules(TokenStorage* storage, SyntaxHandle* handle, lexer_scratch* scratch, lexer_context start_context,
+                      int64_t row_start, std::u32string* lexed_text, std::vector<LexedToken>* tokens) {
+    std::u32string& lexed = *lexed_text;
+    int64_t lexed_start = row_start;  // text position of lexed[0]
+    size_t prefix = 0;
+    BranchState branches;
+
+    struct line_mark {
+        size_t start;  // in `lexed`
+        lexer_context context;
+        size_t tokens;
+    };
+    std::vector<line_mark> lines;
+    int restarts = 0;
+    size_t line = 0;
+    lexer_context context = start_context;
+    while (line < lexed.size()) {
+        size_t const next = std::min(lexed.find(U'\n', line), lexed.size() - 1) + 1;
+        int64_t const line_position = lexed_start + static_cast<int64_t>(line);
+        lines.push_back({line, context, tokens->size()});
+        branches.after_restart(line_position);
+        branches.clear_failure();
+        lexer_context const after = lex_line(scratch, context, lexed.data() + line, lexed.data() + next, tokens,
+                                             line_position, &branches, nullptr);
+        if (!branches.has_failure() || ++restarts > max_restarts) {
+            context = after;
+            line = next;
+            continue;
+        }
+        int64_t const branch_point = branches.restart_point();
+        if (branch_point >= lexed_start) {
+            // Lex again from the start of the line holding the branch point;
+            // the branch state takes the next alternative there.
+            auto mark = std::upper_bound(lines.begin(), lines.end(), static_cast<size_t>(branch_point - lexed_start),
+                                         [](size_t offset, line_mark const& m) { return offset < m.start; });
+            --mark;
+            tokens->resize(mark->tokens);
+            line = mark->start;
+            context = mark->context;
+            lines.erase(mark, lines.end());
+            continue;
+        }
+        // The branch began in the current text before the old text: that
+        // text from the restart point is lexed in front of it.
+        if (handle) handle->lock.unlock();
+        int64_t const restart = storage->find_restart(branches, lexed_start, start_context);
+        if (restart >= 0 && restart < lexed_start) {
+            std::u32string const before = storage->substr({restart, lexed_start});
+            lexed.insert(0, before);
+            prefix += before.size();
+            lexed_start = restart;
+            start_context = storage->context_at(restart);
+            context = start_context;
+            tokens->clear();
+            lines.clear();
+            line = 0;
+        } else {
+            context = after;
+            line = next;
+        }
+        if (handle) handle->lock.lock();
+    }
+    return prefix;
 }
 
 }  // namespace
@@ -196,69 +271,20 @@ std::vector<styled_token> lex_old_text(TokenStorage* storage, u32substring text,
     lexer_context start_context =
         handle ? starting_context(storage, compiled, row_start, &scratch, handle) : nullptr;
 
-    // The lexed text is the old text, after a restart before it with the
-    // current text from the restart point put in front.
-    std::u32string lexed(text.begin, text.end);
-    int64_t lexed_start = row_start;  // text position of lexed[0]
-    size_t prefix = 0;                // characters before the old text
     std::vector<LexedToken> tokens;
-    BranchState branches;
-
-    struct line_mark {
-        size_t start;  // in `lexed`
-        lexer_context context;
-        size_t tokens;
-    };
-    std::vector<line_mark> lines;
-    int restarts = 0;
-    size_t line = 0;
-    lexer_context context = start_context;
+    // Where the old text starts among the lexed characters.
+    char32_t const* origin = text.begin;
+    std::u32string lexed;
     if (handle) handle->lock.lock();
-    while (line < lexed.size()) {
-        size_t const next = std::min(lexed.find(U'\n', line), lexed.size() - 1) + 1;
-        int64_t const line_position = lexed_start + static_cast<int64_t>(line);
-        lines.push_back({line, context, tokens.size()});
-        branches.after_restart(line_position);
-        branches.clear_failure();
-        lexer_context const after = lex_line(&scratch, context, lexed.data() + line, lexed.data() + next, &tokens,
-                                             line_position, &branches, nullptr);
-        if (!branches.has_failure() || ++restarts > max_restarts) {
-            context = after;
-            line = next;
-            continue;
-        }
-        int64_t const branch_point = branches.restart_point();
-        if (branch_point >= lexed_start) {
-            // Lex again from the start of the line holding the branch point;
-            // the branch state takes the next alternative there.
-            auto mark = std::upper_bound(lines.begin(), lines.end(), static_cast<size_t>(branch_point - lexed_start),
-                                         [](size_t offset, line_mark const& m) { return offset < m.start; });
-            --mark;
-            tokens.resize(mark->tokens);
-            line = mark->start;
-            context = mark->context;
-            lines.erase(mark, lines.end());
-            continue;
-        }
-        // The branch began in the current text before the old text: that
-        // text from the restart point is lexed in front of it.
-        if (handle) handle->lock.unlock();
-        int64_t const restart = storage->find_restart(branches, lexed_start, start_context);
-        if (restart >= 0 && restart < lexed_start) {
-            std::u32string const before = storage->substr({restart, lexed_start});
-            lexed.insert(0, before);
-            prefix += before.size();
-            lexed_start = restart;
-            start_context = storage->context_at(restart);
-            context = start_context;
-            tokens.clear();
-            lines.clear();
-            line = 0;
-        } else {
-            context = after;
-            line = next;
-        }
-        if (handle) handle->lock.lock();
+    if (has_rules(start_context)) {
+        lexed.assign(text.begin, text.end);
+        size_t const prefix = lex_with_rules(storage, handle, &scratch, start_context, row_start, &lexed, &tokens);
+        origin = lexed.data() + prefix;
+    } else {
+        // Without rules each line is cut as plain text in the context it
+        // starts in, which is the same for every line, and a line break
+        // always ends a token: the whole old text is cut at once.
+        plain_tokenise_without_context(text, start_context, &tokens);
     }
 
     // The tokens of the old text, cut at the deleted characters.
@@ -266,9 +292,11 @@ std::vector<styled_token> lex_old_text(TokenStorage* storage, u32substring text,
     // The deleted regions ascend without overlapping, as the tokens do: the
     // first one not wholly before the token is the only one to look at.
     size_t next_deleted = 0;
+    // Each boundary of a deleted region cuts at most one token in two.
+    out.reserve(tokens.size() + 2 * deleted.size());
     for (LexedToken const& token : tokens) {
-        int64_t begin = token.characters.begin - lexed.data() - static_cast<int64_t>(prefix);
-        int64_t const end = token.characters.end - lexed.data() - static_cast<int64_t>(prefix);
+        int64_t begin = token.characters.begin - origin;
+        int64_t const end = token.characters.end - origin;
         begin = std::max<int64_t>(begin, 0);
         while (begin < end) {
             // The next boundary of a deleted region after `begin`, and

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -107,6 +108,74 @@ TEST_F(inline_diff_parts_test, LexedOldTextMarksExactlyTheDeletedCharacters) {
         }
         EXPECT_EQ(at, static_cast<int64_t>(old.text.size()));
     });
+}
+
+// In a syntax without rules, the old text is cut as a storage of the same
+// syntax cuts that text when it is inserted, line by line, and further at
+// the edges of the deleted characters.
+TEST_F(inline_diff_parts_test, PlainOldTextIsCutAsAStorageCutsIt) {
+    SP<SyntaxHandle> plain(new SyntaxHandle("Packages/Text/Plain text.tmLanguage", "Plain Text"));
+    static char const* const parts[] = {"word", " ",   "  ", "\t", "\n", "\n\n", "(", ")", "a.b", "x:y", "[w]",
+                                        "</t>", "\u00e9t\u00e9", "\u4e2d", "-", "_", "1.5", "/"};
+    std::mt19937 rng(515);
+    for (int round = 0; round < toy_storage::property_iterations(300); ++round) {
+        std::string text8;
+        int const count = static_cast<int>(rng() % 60);
+        for (int i = 0; i < count; ++i) text8 += parts[rng() % std::size(parts)];
+        // Now and then a word longer than a token may be.
+        if (rng() % 8 == 0) text8.insert(rng() % (text8.size() + 1), std::string(200 + rng() % 400, 'z'));
+        if (text8.empty()) continue;
+        std::u32string const text = toy_storage::u32(text8.c_str());
+        std::vector<SelectionRegion> deleted;
+        for (int64_t at = 0; at < static_cast<int64_t>(text.size());) {
+            int64_t const begin = at + static_cast<int64_t>(rng() % 12);
+            int64_t const end = std::min<int64_t>(begin + 1 + static_cast<int64_t>(rng() % 12), text.size());
+            if (begin >= end) break;
+            deleted.push_back({begin, end});
+            at = end + 1;
+        }
+        SCOPED_TRACE("text " + shown(text) + ", " + std::to_string(deleted.size()) + " deleted regions");
+
+        auto const current = toy_storage::fresh_storage(plain, U"kept\n" + text);
+        u32substring const old(text.data(), text.data() + text.size());
+        std::vector<styled_token> const tokens = lex_old_text(current.get(), old, deleted, 5);
+
+        auto const alone = toy_storage::fresh_storage(plain, text);
+        std::vector<TokenRun const*> runs;
+        alone->all_runs(&runs);
+        std::vector<std::string> want;
+        int64_t at = 0;
+        for (TokenRun const* run : runs) {
+            int64_t const end = at + run->length;
+            std::string base = run->scope ? run->scope->text().str() : "";
+            while (!base.empty() && base.back() == ' ') base.pop_back();
+            if (!base.empty()) base += ' ';
+            // The edges of deleted regions inside the run cut it.
+            std::vector<int64_t> cuts{at, end};
+            for (SelectionRegion const& d : deleted)
+                for (int64_t edge : {d.begin(), d.end()})
+                    if (at < edge && edge < end) cuts.push_back(edge);
+            std::sort(cuts.begin(), cuts.end());
+            for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+                int64_t const piece = cuts[i];
+                bool const gone = std::any_of(deleted.begin(), deleted.end(), [piece](SelectionRegion const& d) {
+                    return d.begin() <= piece && piece < d.end();
+                });
+                std::string const scope =
+                    base + (gone ? "diff.deleted.inline diff.deleted.char.inline" : "diff.deleted.inline");
+                want.push_back(std::to_string(cuts[i]) + "-" + std::to_string(cuts[i + 1]) + " " + scope);
+            }
+            at = end;
+        }
+        std::vector<std::string> got;
+        for (styled_token const& token : tokens) {
+            std::string const scope = token.scope ? token.scope->text().str() : "(none)";
+            int64_t const begin = token.text.begin - old.begin;
+            int64_t const end = token.text.end - old.begin;
+            got.push_back(std::to_string(begin) + "-" + std::to_string(end) + " " + scope);
+        }
+        ASSERT_EQ(got, want);
+    }
 }
 
 TEST(inline_diff_parts, TrimmingTheNewlineNextToDeletedLines) {
