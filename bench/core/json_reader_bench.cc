@@ -4,8 +4,12 @@
 #include <rapidjson/document.h>
 #include <simdjson.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/json_reader.h"
 #include "core/value.h"
@@ -170,6 +174,67 @@ BENCHMARK_CAPTURE(parse_ours, documented, dialect::documented)
 BENCHMARK_CAPTURE(parse_rapidjson_lenient, documented, dialect::documented)
     ->Name("json_parse_documented_settings/rapidjson")
     ->Apply(median_and_tail_ms);
+
+// The lenient pair again, ours and the peer taking turns parse by parse (who
+// goes first alternates), so both meet the same moments of a busy machine
+// and the same state of the allocator; each parse is timed with the freeing
+// of its tree. The page faults of a parse show the kernel's share: the
+// allocator hands out pages it has given back since the last tree was freed.
+long minor_page_faults() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+struct timed_parses {
+    std::vector<double> ms;
+    std::vector<double> page_faults;
+
+    template <typename Parse>
+    bool run(Parse parse) {
+        long const faults = minor_page_faults();
+        auto const start = std::chrono::steady_clock::now();
+        bool const read = parse();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        page_faults.push_back(static_cast<double>(minor_page_faults() - faults));
+        return read;
+    }
+};
+
+void parse_lenient_alternating(benchmark::State& state) {
+    std::string const& text = corpus(dialect::comments_and_trailing_commas);
+    auto ours = [&] {
+        value v;
+        return parse_value(text, &v, nullptr, nullptr, nullptr);
+    };
+    auto peer = [&] {
+        rapidjson::Document document;
+        document.Parse<rapidjson_lenient>(text.data(), text.size());
+        return !document.HasParseError();
+    };
+    timed_parses mine, theirs;
+    int const rounds = 31;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            bool const ours_first = round % 2 == 0;
+            bool const read = ours_first ? mine.run(ours) && theirs.run(peer) : theirs.run(peer) && mine.run(ours);
+            if (!read) return state.SkipWithError("parse failed");
+        }
+    }
+    for (auto [name, runs] : {std::pair{"ours", &mine}, std::pair{"rapidjson", &theirs}}) {
+        state.counters[std::string(name) + "_median_ms"] = at_percent(runs->ms, 50);
+        state.counters[std::string(name) + "_p95_ms"] = at_percent(runs->ms, 95);
+        state.counters[std::string(name) + "_page_faults"] = at_percent(runs->page_faults, 50);
+    }
+    for (auto [name, percent] : {std::pair{"median", 50}, std::pair{"p95", 95}})
+        state.counters[std::string("ours_over_rapidjson_") + name] =
+            at_percent(mine.ms, size_t(percent)) / at_percent(theirs.ms, size_t(percent));
+}
+
+BENCHMARK(parse_lenient_alternating)
+    ->Name("json_parse_settings_lenient_alternating")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // What the settings file costs at least with our value model, whatever the
 // reader does: making and freeing the same tree with no text to read (a deep

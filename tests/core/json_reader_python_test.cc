@@ -191,4 +191,67 @@ TEST(json_reader_python, generated_documents_read_as_json_loads_reads_them) {
     }
 }
 
+
+// Large objects take the reader's other sorting paths: keys in byte order
+// already, reversed, shuffled, numbered with a long shared prefix (whose
+// byte order is not their numeric order), or alike in their first eight
+// bytes; some keys repeat, anywhere in the object, and the last one read
+// wins, as json.loads keeps it. Sizes lie on both sides of the points where
+// the sort changes method.
+constexpr char large_objects_py[] = R"PY(
+import json, random, struct, sys
+
+rnd = random.Random(int(sys.argv[1]))
+count = int(sys.argv[2])
+
+def key_text(i, style):
+    if style == 'numbered': return 'package_%d' % i
+    if style == 'alike': return 'abcdefgh' + rnd.choice(['', '\x00', 'a', '\xff', '\u00e9']) + '%03d' % (i % 900)
+    if style == 'short': return chr(0x20 + i % 90) + ('' if i < 90 else chr(0x20 + i // 90 % 90))
+    return ''.join(rnd.choice('ab\x00\u00e9\U0001f600') for _ in range(rnd.randrange(0, 12)))
+
+def order(keys):
+    r = rnd.random()
+    if r < 0.3: return sorted(keys, key=lambda k: k.encode('utf-8'))
+    if r < 0.45: return sorted(keys, key=lambda k: k.encode('utf-8'), reverse=True)
+    rnd.shuffle(keys)
+    return keys
+
+def member_value(depth):
+    r = rnd.random()
+    if depth == 0 and r < 0.03: return large_object(1)
+    if r < 0.4: return json.dumps(rnd.randrange(-10**6, 10**6))
+    if r < 0.6: return json.dumps(rnd.random())
+    return json.dumps(key_text(rnd.randrange(1000), 'random'))
+
+def large_object(depth):
+    n = rnd.choice([31, 32, 33, 63, 64, 65, 200, 3000 if depth == 0 else 100])
+    style = rnd.choice(['numbered', 'alike', 'short', 'random'])
+    keys = order([key_text(i, style) for i in range(n)])
+    for _ in range(rnd.choice([0, 0, 1, 5])):
+        keys.insert(rnd.randrange(len(keys) + 1), rnd.choice(keys))
+    return '{' + ','.join(json.dumps(k) + ':' + member_value(depth) for k in keys) + '}'
+
+def frame(b):
+    return struct.pack('<I', len(b)) + b
+
+out = sys.stdout.buffer
+for _ in range(count):
+    text = large_object(0)
+    out.write(frame(text.encode('utf-8')) + frame(canon(json.loads(text)).encode()))
+)PY";
+
+TEST(json_reader_python, large_objects_read_as_json_loads_reads_them) {
+    if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
+    int const count = 150;
+    std::vector<std::string> items = json_canonical::unframe(test_support::run_python(
+        std::string(json_canonical::canon_py) + large_objects_py, {}, {"93", std::to_string(count)}));
+    ASSERT_EQ(items.size(), 2u * count);
+    for (int i = 0; i < count; ++i) {
+        std::string error;
+        std::string const got = read_canonical(items[2 * i], &error);
+        ASSERT_EQ(got, items[2 * i + 1]) << "document " << i << " " << error << "\n" << items[2 * i].substr(0, 400);
+    }
+}
+
 }  // namespace
