@@ -1,6 +1,7 @@
 // The rest of a long text's layout after its first screen: measured in short
-// slices on the main thread, each followed by the scroll area taking the
-// corrected extent, so that input and drawing wait at most one slice.
+// slices on the main thread, so that input and drawing wait at most one
+// slice. The scroll area takes the corrected extent once at the end: until
+// then it shows the estimate, and every correction would redraw the bars.
 
 #include <chrono>
 
@@ -32,6 +33,6 @@ void tandril_text_control::measure_layout_slice() {
     bool waiting = true;
     while (waiting && std::chrono::steady_clock::now() - start < slice_budget)
         waiting = storage.measure_deferred_layouts(blocks_between_clock_reads);
-    if (parent()) parent()->child_size_changed(this);
+    if (!waiting && parent()) parent()->child_size_changed(this);
     if (waiting) schedule_layout_slice();
 }
