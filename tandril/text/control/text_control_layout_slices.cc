@@ -13,8 +13,8 @@
 
 namespace {
 
-// Long enough to measure a few dozen blocks, short beside a frame.
-constexpr std::chrono::microseconds slice_budget{4000};
+// Long enough to measure most of a hundred blocks, short beside a frame.
+constexpr std::chrono::microseconds slice_budget{8000};
 constexpr unsigned long blocks_between_clock_reads = 8;
 
 }  // namespace
@@ -23,7 +23,7 @@ void tandril_text_control::schedule_layout_slice() {
     if (layout_slice && !layout_slice->cancelled) return;
     if (!view->buffer->storage().layout_deferred()) return;
     SP<tandril_text_control> self(this);
-    layout_slice = px_set_timeout([self] { self->measure_layout_slice(); }, 1);
+    layout_slice = px_set_timeout([self] { self->measure_layout_slice(); }, 0);
 }
 
 void tandril_text_control::measure_layout_slice() {
