@@ -11,6 +11,7 @@
 #include "app/window/sheet_kinds/text_sheet_container_control.h"
 #include "app/window/sheet_kinds/text_sheet_diff_base.h"
 #include "app/window/sheet_kinds/text_sheet_file_change_listener.h"
+#include "core/file_info.h"
 #include "core/main_thread_queue.h"
 #include "core/path_functions.h"
 #include "core/settings.h"
@@ -110,6 +111,13 @@ void text_sheet::load_file(std::string const& path, text_encoding encoding) {
     substring syntax = services->catalogue->syntax_for_file(path);
     link_buffer_settings(*layer, *services->settings_loader, syntax.empty() ? substring(plain_text_syntax_path) : syntax,
                          project_settings, mode_settings);
+    // The load gives a file too large for detection plain text: its own
+    // syntax would be loaded on the main thread only to be replaced.
+    int64_t const limit = int_setting(*layer, "syntax_detection_size_limit",
+                                      static_cast<int64_t>(default_detection_limit));
+    if (limit > 0 && file_size(path.c_str()) > limit)
+        link_buffer_settings(*layer, *services->settings_loader, plain_text_syntax_path, project_settings,
+                             mode_settings);
     layer->notify_changed();
     set_buffer(services->create_buffer(std::move(layer)));
     make_diff_base(path);

@@ -97,6 +97,7 @@ tandril_text_control::~tandril_text_control() {
     redraw_batch::forget(this);
     if (deleted_texture != 0) px_release_texture(deleted_texture);
     px_cancel_timeout(loading_redraw);
+    px_cancel_timeout(layout_slice);
     px_cancel_timeout(blink_timer);
     if (handler_) stop_listening_for_handler(*view->buffer, handler_.get());
     view->buffer->remove_listeners(this);
@@ -354,6 +355,7 @@ void tandril_text_control::draw(px_render_context* context, rect dirty) {
         draw_text_area(*view, &canvas, area, has_focus());
     }
     context->restore();
+    schedule_layout_slice();
 }
 
 void tandril_text_control::draw_loading_bar(px_render_context* context) {

@@ -354,6 +354,10 @@ private:
     void detect_indentation_on_load();
     void draw_loading_bar(px_render_context* context);
     rect loading_bar_rect() const;
+    // A long text's layout is measured after its first screen, a slice at a
+    // time between the loop's other work (text_control_layout_slices.cc).
+    void schedule_layout_slice();
+    void measure_layout_slice();
     // The control point's text point, the gutter left out.
     int64_t text_point_at(vec2 control_point) const;
     vec2 layout_origin() const;
@@ -375,6 +379,7 @@ private:
     bool has_background = false;
     uint8_t dirty_bits = 0;
     SP<px_timeout_work_proxy> loading_redraw;
+    SP<px_timeout_work_proxy> layout_slice;
     std::vector<caret_entry> carets;
     // By phantom id.
     std::map<int64_t, SP<phantom_wrapper_control>> wrappers;

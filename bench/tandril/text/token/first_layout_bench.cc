@@ -1,10 +1,11 @@
 // What the main thread does between a big file's load and its first screen:
-// the whole text's first wrapping layout, on the 47 MB Python file the
-// opening benchmark opens, loaded as plain text the way a sheet loads it.
-// Each iteration loads the file afresh (so the runs lie in memory as a real
-// load leaves them) and then lays it out; the counters give both in ms, at
-// the median and the 90th percentile, and the layout over the load: the
-// share of the opening the layout adds after the load is done.
+// the layout added, its extent and the walk that draws the first screen, on
+// the 47 MB Python file the opening benchmark opens, loaded as plain text the
+// way a sheet loads it. Each iteration loads the file afresh (so the runs lie
+// in memory as a real load leaves them) and then lays it out; the counters
+// give both in ms, at the median and the 90th percentile, the layout over the
+// load (the share of the opening the layout adds after the load is done), and
+// the slices that measure the rest of the text after the first screen.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,16 @@
 
 namespace {
 
+// A window's height of text.
+constexpr double screen_height = 1000;
+
+// Counts the units the first screen's walk reports.
+struct screen_walk : layout_observer {
+    size_t units = 0;
+    void unit(layout_unit const&) override { ++units; }
+    bool wants_clusters() const override { return false; }
+};
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -46,6 +57,7 @@ void bm_first_layout(benchmark::State& state) {
     item.indent_wrapped_lines = 1;
     std::vector<double> loads;
     std::vector<double> layouts;
+    std::vector<double> rests;
     for (auto _ : state) {
         kept_storage_source source(path, 0, 16777216);
         auto const load_start = std::chrono::steady_clock::now();
@@ -56,9 +68,16 @@ void bm_first_layout(benchmark::State& state) {
         auto const layout_start = std::chrono::steady_clock::now();
         layout_handle const handle = source.storage->insert_item(item);
         LayoutExtent const extent = source.storage->layout_extent(*handle.index);
+        screen_walk screen;
+        source.storage->walk_layout(*handle.index, 0, screen_height, &screen);
         layouts.push_back(seconds_since(layout_start));
         if (extent.height <= 0) return state.SkipWithError("the layout has no height");
+        if (screen.units < 10) return state.SkipWithError("the first screen shows too little");
         state.SetIterationTime(layouts.back());
+        auto const rest_start = std::chrono::steady_clock::now();
+        while (source.storage->measure_deferred_layouts(8)) {
+        }
+        rests.push_back(seconds_since(rest_start));
     }
     for (std::size_t const percent : {50, 90}) {
         std::string const suffix = percent == 50 ? "" : "_p90";
@@ -67,6 +86,7 @@ void bm_first_layout(benchmark::State& state) {
         state.counters["layout_ms" + suffix] = layout_s * 1e3;
         state.counters["load_ms" + suffix] = load_s * 1e3;
         state.counters["layout_over_load" + suffix] = layout_s / load_s;
+        state.counters["rest_in_slices_ms" + suffix] = at_percent(rests, percent) * 1e3;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tandril/text/token/encoding/code_units.h"
+#include "tandril/text/token/storage/layout_walk.h"
 #include "tandril/text/token/storage/token_storage.h"
 
 namespace {
@@ -122,6 +123,27 @@ std::string check_plain_line_memo(TokenStorage const& storage) {
     return {};
 }
 
+// The records waiting to be measured are those from the layout's first
+// estimated block to the end, each holding the estimate of its block.
+std::string check_estimated_layouts(TokenStorage const& storage) {
+    std::vector<LayoutItem> const& items = storage.layout_items();
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        TokenBlock const* const first = storage.first_estimated_block(i);
+        bool waiting = false;
+        for (TokenBlock const* b = storage.blocks().first; b; b = b->next) {
+            waiting = waiting || b == first;
+            BlockLayoutRecord const& record = b->layouts[i];
+            if (bool(record.estimated) != waiting) return "estimated layout records are not the tail of the text";
+            if (!waiting || b->layout_dirty || !items[i].font) continue;
+            double const rows = b->own.line_breaks * layout_params(items[i]).base_line_height;
+            if (record.rows_height != rows || record.open_row_height != 0 || record.widest_row != 0)
+                return "estimated layout record differs from its block's estimate";
+        }
+        if (first && !waiting) return "first estimated block is not in the text";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string check_token_block_tree(token_block_tree const& tree) {
@@ -164,6 +186,8 @@ std::string check_token_storage(TokenStorage const& storage) {
     problem = check_spelling_state(storage.spelling_state_of(), tree);
     if (!problem.empty()) return problem;
     problem = check_phantom_list(storage.phantom_list_of(), storage.size());
+    if (!problem.empty()) return problem;
+    problem = check_estimated_layouts(storage);
     if (!problem.empty()) return problem;
     return check_layout_set(storage.layout_set_of(), storage.layout_items());
 }

@@ -39,6 +39,10 @@ struct BlockLayoutRecord {
     double subtree_open_row_height = 0;
     double widest_row = 0;
     double subtree_widest_row = 0;
+    // Set while the block waits to be measured: the heights above are then
+    // an estimate and the entry state is the exact one only at the first
+    // such block.
+    uint8_t estimated = 0;
 };
 
 class LayoutTracker {

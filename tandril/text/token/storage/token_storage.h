@@ -397,6 +397,18 @@ public:
     // Measures the records of the blocks marked for layout, and of the
     // blocks after them for as long as the state they start in changes.
     void update_layouts();
+    // A layout registered over a text of more blocks than this measures the
+    // blocks as its queries reach them, beginning at the top, with estimated
+    // heights for the rest until measure_deferred_layouts gets to them.
+    void set_layout_deferral_blocks(unsigned long blocks) { layout_deferral_blocks = blocks; }
+    // Measures up to `blocks` waiting blocks of each layout; true while any
+    // layout still has some.
+    bool measure_deferred_layouts(unsigned long blocks);
+    bool layout_deferred() const;
+    // The first block whose record for the layout is estimated; null when
+    // every block is measured.
+    TokenBlock const* first_estimated_block(uint32_t index) const;
+    // The extent includes estimated heights while the layout is deferred.
     LayoutExtent layout_extent(uint32_t index);
     // The point of a position clamped to [0, size]; where a wrap falls at
     // it, the start of the lower row. The hinted form takes the one of the
@@ -583,8 +595,19 @@ private:
     void hit_test_subtree(TokenBlock* block, uint32_t index, layout_params const& params, double top,
                           hit_test* hit);
     void seed_rows_from_above(uint32_t index, layout_params const& params, hit_test* hit);
+    void estimate_record(TokenBlock* block, uint32_t index, layout_params const& params);
+    // Measure waiting blocks in text order: the next one, up to and
+    // including `block`, until the first waiting block starts below `y`, all.
+    void measure_next_deferred(uint32_t index, layout_params const& params);
+    void settle_layout_through(uint32_t index, TokenBlock const* block);
+    void settle_layout_below(uint32_t index, double y);
+    void settle_layout(uint32_t index);
 
     layout_set layouts;
+    // Per layout index, the first block whose record is estimated (every
+    // block after it is too); null when every block is measured.
+    std::vector<TokenBlock*> deferred_from;
+    unsigned long layout_deferral_blocks = 256;
 
     // An edit inside one line of plain text made without lexing the rest of
     // the line (token_storage_plain_edit.cc); false, with nothing changed,

@@ -53,6 +53,16 @@ double distance_to(double y, double top, double bottom) {
     return 0;
 }
 
+// Whether a part of the text from `part_top` down to `bottom` may hold a
+// better candidate for the hit test than the one found.
+bool worth_laying_out(hit_test const& hit, layout_params const& params, double part_top, double bottom) {
+    if (hit.mode != hit_test::rows_from_above && bottom <= hit.y) return false;
+    // Every row of a part begins at or below the part's top.
+    double const highest_row_top = hit.y - (hit.fallback ? 0 : params.padding_top) + 1;
+    if (hit.mode == hit_test::rows_from_above && part_top > highest_row_top) return false;
+    return distance_to(hit.y, part_top, bottom) < std::fabs(hit.best_centre - hit.y) + 1;
+}
+
 }  // namespace
 
 UnicodeFont* TokenStorage::measuring_font() const { return layouts.measuring_font(); }
@@ -76,9 +86,18 @@ layout_handle TokenStorage::insert_item(LayoutItem const& item) {
         b->layouts.push_back(fresh_layout_record());
         b->layout_aggregates_dirty = 1;
     }
+    deferred_from.push_back(nullptr);
     if (layout_measurable(index)) {
         layout_params const params(items[index]);
-        propagate_layout(tree.first, index, params, 0);
+        if (tree.block_count > layout_deferral_blocks) {
+            // A long text: what the first screen needs is measured when it
+            // is asked for, the rest later or on demand.
+            for (TokenBlock* b = tree.first; b; b = b->next) estimate_record(b, index, params);
+            tree.first->layouts[index].entry = initial_layout_state(params);
+            deferred_from[index] = tree.first;
+        } else {
+            propagate_layout(tree.first, index, params, 0);
+        }
     }
     items.back().use_count = 1;
     return {this, cell};
@@ -87,6 +106,7 @@ layout_handle TokenStorage::insert_item(LayoutItem const& item) {
 void TokenStorage::erase_item(uint32_t index) {
     if (index >= items.size()) return;
     remove_item(index);
+    deferred_from.erase(deferred_from.begin() + index);
     for (TokenBlock* b = tree.first; b; b = b->next) b->layouts.erase(b->layouts.begin() + index);
     // Widths of a font that no layout measures with any more go with it.
     layouts.forget_unused_widths(items);
@@ -100,8 +120,12 @@ void TokenStorage::use_measuring_font(std::shared_ptr<UnicodeFont> const& font) 
 TokenBlock* TokenStorage::prepare_block(TokenBlock* added) {
     added->layouts.assign(items.size(), fresh_layout_record());
     // A new block starts where the block before it ends.
-    for (uint32_t i = 0; i < items.size(); ++i)
+    for (uint32_t i = 0; i < items.size(); ++i) {
         added->layouts[i].entry = added->previous ? added->previous->layouts[i].exit : initial_state_of(i);
+        // Among the waiting blocks it waits too; it is estimated when
+        // the layouts are updated.
+        added->layouts[i].estimated = added->previous && added->previous->layouts[i].estimated;
+    }
     mark_layout_dirty(added);
     return added;
 }
@@ -111,6 +135,8 @@ void TokenStorage::delete_block(TokenBlock* block) {
     // block marked for layout passes its exit state on when it is measured.
     TokenBlock* const next = block->next;
     TokenBlock* const previous = block->previous;
+    for (TokenBlock*& first : deferred_from)
+        if (first == block) first = next;
     if (next && !(previous && previous->layout_dirty)) {
         bool changed = false;
         for (uint32_t i = 0; i < items.size(); ++i) {
@@ -165,6 +191,7 @@ void TokenStorage::measure_record(TokenBlock* block, uint32_t index, layout_para
 void TokenStorage::propagate_layout(TokenBlock* block, uint32_t index, layout_params const& params,
                                     int64_t first_position) {
     if (!block->previous) block->layouts[index].entry = initial_layout_state(params);
+    if (block->layouts[index].estimated) return estimate_record(block, index, params);
     for (;;) {
         measure_record(block, index, params, first_position);
         TokenBlock* const next = block->next;
@@ -173,8 +200,9 @@ void TokenStorage::propagate_layout(TokenBlock* block, uint32_t index, layout_pa
         layout_state& entry = next->layouts[index].entry;
         if (same_state(entry, exit)) return;
         entry = exit;
-        // A block marked for layout is measured in its own turn.
-        if (next->layout_dirty) return;
+        // A block marked for layout is measured in its own turn, a waiting
+        // one from this entry when its turn comes.
+        if (next->layout_dirty || next->layouts[index].estimated) return;
         first_position += block->own.characters;
         block = next;
     }
@@ -207,6 +235,73 @@ void TokenStorage::update_layouts_in(TokenBlock* block, std::vector<layout_param
         block->layout_dirty = 0;
     }
     if (below && leads_to_dirty(block->right)) update_layouts_in(block->right, params, measured);
+}
+
+void TokenStorage::estimate_record(TokenBlock* block, uint32_t index, layout_params const& params) {
+    BlockLayoutRecord& record = block->layouts[index];
+    record.estimated = 1;
+    double const rows = block->own.line_breaks * params.base_line_height;
+    if (record.rows_height == rows && record.open_row_height == 0 && record.widest_row == 0) return;
+    record.rows_height = rows;
+    record.open_row_height = 0;
+    record.widest_row = 0;
+    mark_layout_aggregates_dirty(block->parent);
+}
+
+void TokenStorage::measure_next_deferred(uint32_t index, layout_params const& params) {
+    TokenBlock* const block = deferred_from[index];
+    BlockLayoutRecord& record = block->layouts[index];
+    record.entry = block->previous ? block->previous->layouts[index].exit : initial_layout_state(params);
+    record.estimated = 0;
+    measure_record(block, index, params, tree.text_node_offset(block));
+    deferred_from[index] = block->next;
+}
+
+void TokenStorage::settle_layout_through(uint32_t index, TokenBlock const* block) {
+    if (!deferred_from[index] || !block->layouts[index].estimated) return;
+    layout_params const params(items[index]);
+    while (block->layouts[index].estimated) measure_next_deferred(index, params);
+    update_layout_aggregates(tree.root);
+}
+
+void TokenStorage::settle_layout_below(uint32_t index, double y) {
+    if (!deferred_from[index]) return;
+    layout_params const params(items[index]);
+    double top = layout_top_of(deferred_from[index], index);
+    while (deferred_from[index] && top <= y) {
+        TokenBlock const* const block = deferred_from[index];
+        measure_next_deferred(index, params);
+        top += block->layouts[index].rows_height;
+    }
+    update_layout_aggregates(tree.root);
+}
+
+void TokenStorage::settle_layout(uint32_t index) {
+    if (!deferred_from[index]) return;
+    layout_params const params(items[index]);
+    while (deferred_from[index]) measure_next_deferred(index, params);
+    update_layout_aggregates(tree.root);
+}
+
+bool TokenStorage::measure_deferred_layouts(unsigned long blocks) {
+    update_layouts();
+    bool waiting = false;
+    for (uint32_t index = 0; index < items.size(); ++index) {
+        if (!deferred_from[index]) continue;
+        layout_params const params(items[index]);
+        for (unsigned long k = 0; k < blocks && deferred_from[index]; ++k) measure_next_deferred(index, params);
+        waiting = waiting || deferred_from[index];
+    }
+    update_layout_aggregates(tree.root);
+    return waiting;
+}
+
+bool TokenStorage::layout_deferred() const {
+    return std::any_of(deferred_from.begin(), deferred_from.end(), [](TokenBlock* b) { return b != nullptr; });
+}
+
+TokenBlock const* TokenStorage::first_estimated_block(uint32_t index) const {
+    return index < deferred_from.size() ? deferred_from[index] : nullptr;
 }
 
 void TokenStorage::update_layout_aggregates(TokenBlock* block) {
@@ -251,6 +346,7 @@ layout_point TokenStorage::text_to_point_hinted(uint32_t index, int64_t position
     prepare_layout_queries();
     layout_params const params(items[index]);
     if (position >= size()) {
+        settle_layout(index);
         TokenBlock const* last = tree.last;
         while (last->previous && !last->run_count) last = last->previous;
         double x = last->layouts[index].exit.x;
@@ -277,6 +373,7 @@ located_position TokenStorage::point_walk(uint32_t index, int64_t position) {
     block_count_index::column_place const place = tree.index.find_block(position, column_characters);
     TokenBlock* const block = place.block;
     int64_t const start = place.characters_before;
+    settle_layout_through(index, block);
     double top = layout_top_of(block, index);
     BlockLayoutRecord const& record = block->layouts[index];
     fill_layout_runs(block, index);
@@ -345,7 +442,7 @@ void TokenStorage::seed_rows_from_above(uint32_t index, layout_params const& par
     TokenBlock* const first = block->previous ? block->previous : block;
     double first_top = first == block ? top : top - first->layouts[index].rows_height;
     int64_t position = tree.text_node_offset(first);
-    for (TokenBlock* b = first; b && b != block->next; b = b->next) {
+    for (TokenBlock* b = first; b && b != block->next && !b->layouts[index].estimated; b = b->next) {
         fill_layout_runs(b, index);
         hit_test_block(params, layouts.runs.data(), b->run_count, position, b->layouts[index].entry, first_top, hit);
         first_top += b->layouts[index].rows_height;
@@ -356,21 +453,12 @@ void TokenStorage::seed_rows_from_above(uint32_t index, layout_params const& par
 void TokenStorage::hit_test_subtree(TokenBlock* block, uint32_t index, layout_params const& params, double top,
                                     hit_test* hit) {
     if (!block) return;
-    // Whether a part of the text from `part_top` down to `bottom` may hold a
-    // better candidate than the one found.
-    double const highest_row_top = hit->y - (hit->fallback ? 0 : params.padding_top) + 1;
-    auto worth_laying_out = [&](double part_top, double bottom) {
-        if (hit->mode != hit_test::rows_from_above && bottom <= hit->y) return false;
-        // Every row of a part begins at or below the part's top.
-        if (hit->mode == hit_test::rows_from_above && part_top > highest_row_top) return false;
-        return distance_to(hit->y, part_top, bottom) < std::fabs(hit->best_centre - hit->y) + 1;
-    };
     BlockLayoutRecord const& record = block->layouts[index];
-    if (!worth_laying_out(top, top + subtree_rows(&record) + open_row_at_end(record))) return;
+    if (!worth_laying_out(*hit, params, top, top + subtree_rows(&record) + open_row_at_end(record))) return;
 
     hit_test_subtree(block->left, index, params, top, hit);
     double const own_top = top + subtree_rows(record_of(block->left, index));
-    if (worth_laying_out(own_top, own_top + record.rows_height + record.open_row_height)) {
+    if (!record.estimated && worth_laying_out(*hit, params, own_top, own_top + record.rows_height + record.open_row_height)) {
         fill_layout_runs(block, index);
         hit_test_block(params, layouts.runs.data(), block->run_count, tree.text_node_offset(block), record.entry,
                        own_top, hit);
@@ -382,16 +470,28 @@ int64_t TokenStorage::point_to_text(uint32_t index, layout_point point, hit_test
     int64_t found = -1;
     if (layout_measurable(index)) {
         prepare_layout_queries();
-        // The target sits one unit left of the point: a point just past the
-        // middle of a character still gives the boundary before it.
-        hit_test hit(point.x - 1, point.y, mode);
-        hit_test_walk(index, &hit);
-        if (hit.best_position < 0 && mode == hit_test::rows_from_above) {
-            hit = hit_test(point.x - 1, point.y, mode);
-            hit.fallback = true;
+        layout_params const params(items[index]);
+        double reach = point.y;
+        for (;;) {
+            settle_layout_below(index, reach);
+            // The target sits one unit left of the point: a point just past
+            // the middle of a character still gives the boundary before it.
+            hit_test hit(point.x - 1, point.y, mode);
             hit_test_walk(index, &hit);
+            if (hit.best_position < 0 && mode == hit_test::rows_from_above) {
+                hit = hit_test(point.x - 1, point.y, mode);
+                hit.fallback = true;
+                hit_test_walk(index, &hit);
+            }
+            found = hit.best_position;
+            // Done when no waiting block could have held a better candidate:
+            // they all lie at or below the first one's top, which is exact.
+            TokenBlock const* const waiting = deferred_from[index];
+            if (!waiting) break;
+            double const waiting_top = layout_top_of(waiting, index);
+            if (!worth_laying_out(hit, params, waiting_top, HUGE_VAL)) break;
+            reach = waiting_top + std::max(waiting_top - point.y, params.base_line_height);
         }
-        found = hit.best_position;
     }
     if (found >= 0) return found;
     return point.y <= 0 ? 0 : size();
@@ -415,7 +515,8 @@ void TokenStorage::blocks_meeting(TokenBlock* block, uint32_t index, double top,
     if (top > to || top + subtree_rows(&record) + open_row_at_end(record) < from) return;
     blocks_meeting(block->left, index, top, from, to, visit);
     double const own_top = top + subtree_rows(record_of(block->left, index));
-    if (own_top <= to && own_top + record.rows_height + record.open_row_height >= from && block->run_count)
+    if (own_top <= to && own_top + record.rows_height + record.open_row_height >= from && block->run_count &&
+        !record.estimated)
         visit(block, own_top);
     blocks_meeting(block->right, index, own_top + record.rows_height, from, to, visit);
 }
@@ -424,6 +525,7 @@ void TokenStorage::walk_layout(uint32_t index, double top, double bottom, layout
     if (!layout_measurable(index) || !(top <= bottom)) return;
     prepare_layout_queries();
     layout_params const params(items[index]);
+    settle_layout_below(index, bottom);
     auto visit = [&](TokenBlock* block, double block_top) {
         int64_t const start = tree.text_node_offset(block);
         fill_layout_runs(block, index);
@@ -440,6 +542,7 @@ void TokenStorage::walk_layout(uint32_t index, double top, double bottom, layout
 SelectionRegion TokenStorage::layout_blocks_range(uint32_t index, double top, double bottom) {
     if (!layout_measurable(index) || !(top <= bottom)) return SelectionRegion(0, 0);
     prepare_layout_queries();
+    settle_layout_below(index, bottom);
     int64_t first = -1;
     int64_t last = 0;
     auto visit = [&](TokenBlock* block, double) {
@@ -456,6 +559,8 @@ layout_state TokenStorage::walk_layout_range(uint32_t index, int64_t begin, int6
     if (!layout_measurable(index) || size() == 0) return initial_state_of(index);
     begin = std::clamp<int64_t>(begin, 0, size() - 1);
     prepare_layout_queries();
+    int64_t const last = std::clamp<int64_t>(end - 1, begin, size() - 1);
+    settle_layout_through(index, tree.index.find_block(last, column_characters).block);
     layout_params const params(items[index]);
     block_count_index::column_place const place = tree.index.find_block(begin, column_characters);
     TokenBlock* block = place.block;

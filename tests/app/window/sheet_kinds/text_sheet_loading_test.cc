@@ -53,6 +53,8 @@ TEST_F(text_sheet_threads, a_file_over_the_detection_limit_is_plain_unless_the_l
         start(c.preferences);
         SP<text_sheet> s = make_sheet();
         s->load_file(write("big.json", big), 0);
+        // Already while it loads: the file's own syntax is not even loaded.
+        EXPECT_EQ(s->buffer()->get_settings()->get("syntax")->as_string(), c.syntax) << c.preferences;
         ASSERT_TRUE(loaded(*s)) << c.preferences;
         EXPECT_EQ(syntax_of(*s), c.syntax) << c.preferences;
     }

@@ -380,6 +380,36 @@ TEST(TandrilTextControlTest, a_load_redraws_its_bar_only_once_it_is_due_and_only
     EXPECT_FALSE(finished.asked && finished.area == loading.area) << finished.after_load_ms;
 }
 
+TEST(TandrilTextControlTest, a_long_loaded_text_measures_its_first_screen_alone_and_the_rest_in_slices_after_a_draw) {
+    control_rig rig(U"");
+    fake_window window;
+    window.attach_root(rig.control.get());
+    auto source = std::make_unique<buffer_io_testing::held_source>("/nowhere/long.txt");
+    buffer_io_testing::held_source* held = source.get();
+    rig.commands.buffer->load(std::move(source));
+    int const lines = 200000;
+    std::u32string text;
+    for (int i = 0; i < lines; ++i) text += U"line " + std::u32string(1, U'a' + i % 26) + U"\n";
+    held->finish(text);
+    TokenStorage const& storage = rig.commands.buffer->storage();
+    ASSERT_GT(storage.blocks().block_count, 256u);
+    // A point on the first screen measures a few blocks; the rest waits
+    // for the slices a draw starts.
+    double const row = rig.commands.view->line_height().first;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(rig.commands.view->layout_to_text({0, 5.5 * row}), 5 * 7);
+    EXPECT_TRUE(storage.layout_deferred());
+    EXPECT_LT(storage.layout_recomputations(), 16u);
+    recording_render_context first;
+    rig.control->draw(&first, rig.control->bounds());
+    ASSERT_TRUE(run_until(&px_main_work_queue(), [&] { return !storage.layout_deferred(); }));
+    // Every line one row, and the empty one after the last line break.
+    EXPECT_EQ(rig.commands.view->layout_extents().y, (lines + 1) * row);
+    EXPECT_GT(storage.layout_recomputations(), storage.blocks().block_count - 1);
+    window.root = nullptr;
+    rig.control->set_window(nullptr);
+}
+
 TEST(TandrilTextControlTest, set_text_replaces_the_text_and_may_select_it_all) {
     control_rig rig(U"old");
     rig.control->set_text("new text", true);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <memory>
 #include <random>
 #include <string>
@@ -204,6 +205,8 @@ TEST_F(storage_layout, one_keystroke_in_a_million_lines_measures_only_the_block_
         TokenStorage storage(syntax, tokens.data(), tokens.size());
         layout l(40, FLT_MAX);
         uint32_t const index = *storage.insert_item(l.item).index;
+        while (storage.measure_deferred_layouts(1 << 20)) {
+        }
         unsigned long const before = storage.layout_recomputations();
         storage.insert(3 * k.line + k.column, u32substring(k.typed, k.typed + 1), &scratch);
         EXPECT_EQ(storage.layout_recomputations() - before, k.measured);
@@ -445,6 +448,171 @@ TEST_F(storage_layout, a_position_right_behind_an_inline_phantom_stays_in_front_
         // The letters before are 10 wide each; the phantom comes after them.
         EXPECT_EQ(storage.text_to_point(index, c.at).x, 10.0 * c.at) << c.where;
         EXPECT_EQ(storage.text_to_point(index, c.at + 1).x, 10.0 * (c.at + 1) + 25) << c.where;
+    }
+}
+
+// A text laid out twice: once measured whole when the layout is added, once
+// measured as the queries and slices reach its blocks. Every answer of the
+// second must be the first's, and the second's records, once all measured,
+// the ones a walk from the text's start gives.
+class deferred_layout : public storage_layout {
+protected:
+    struct twin {
+        std::unique_ptr<TokenStorage> storage;
+        uint32_t index = 0;
+    };
+
+    twin make(std::u32string const& text, std::vector<std::tuple<int64_t, int64_t, double, double, uint8_t>> const& phantoms,
+              layout const& l, unsigned long deferral_blocks) {
+        twin t;
+        t.storage = storage_with_text(text);
+        for (size_t k = 0; k < phantoms.size(); ++k) {
+            auto const& [a, b, width, height, kind] = phantoms[k];
+            t.storage->add_phantom(1, k, SelectionRegion(a, b), phantom(width, height), kind);
+        }
+        t.storage->set_layout_deferral_blocks(deferral_blocks);
+        t.index = *t.storage->insert_item(l.item).index;
+        return t;
+    }
+};
+
+TEST_F(deferred_layout, answers_every_query_as_the_layout_measured_whole) {
+    using recorded = std::vector<std::tuple<int, int64_t, int64_t, double, double, double, double>>;
+    auto units = [](layout_test::recorder const& r) {
+        recorded out;
+        for (layout_unit const& u : r.units)
+            out.emplace_back(u.kind, u.begin, u.end, u.left_x, u.left_top, u.right_x, u.right_top);
+        return out;
+    };
+    int const cases = token_testing::property_iterations(6);
+    std::mt19937 rng(31);
+    for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        std::u32string const text = layout_test::random_text(rng, 20000 + rng() % 20000);
+        std::vector<std::tuple<int64_t, int64_t, double, double, uint8_t>> phantoms;
+        for (int k = 0; k < 20; ++k)
+            phantoms.emplace_back(rng() % text.size(), rng() % text.size(), 5 + rng() % 50, 4 + rng() % 30,
+                                  static_cast<uint8_t>(rng() % 5));
+        layout const l(40, rng() % 2 ? FLT_MAX : 70 + rng() % 200, rng() % 2, static_cast<float>(rng() % 6),
+                       static_cast<float>(rng() % 3));
+        twin whole = make(text, phantoms, l, ULONG_MAX);
+        twin parts = make(text, phantoms, l, 0);
+        ASSERT_NE(parts.storage->first_estimated_block(parts.index), nullptr);
+        ASSERT_GT(parts.storage->blocks().block_count, 4u);
+        EXPECT_EQ(token_storage_check::check(*parts.storage), "");
+        for (int k = 0; k < 60 && !HasFatalFailure(); ++k) {
+            TokenStorage& w = *whole.storage;
+            TokenStorage& p = *parts.storage;
+            // Queries reach further down the text as the case goes on, so
+            // that most run while the text is still partly measured.
+            double const height = w.layout_extent(whole.index).height;
+            double const y = std::uniform_real_distribution<>(-30, 30 + height * (k + 1) / 60)(rng);
+            int64_t const position = static_cast<int64_t>(rng() % (w.size() * (k + 1) / 60 + 1));
+            unsigned const what = rng() % 7;
+            SCOPED_TRACE("step " + std::to_string(k) + " query " + std::to_string(what));
+            if (what == 0) {
+                layout_point const point{std::uniform_real_distribution<>(-20, 300)(rng), y};
+                auto const mode = static_cast<hit_test::mode_t>(rng() % 3);
+                ASSERT_EQ(p.point_to_text(parts.index, point, mode), w.point_to_text(whole.index, point, mode));
+            } else if (what == 1) {
+                double const hint = rng() % 2 ? -1 : std::uniform_real_distribution<>(0, 300)(rng);
+                layout_point const a = p.text_to_point_hinted(parts.index, position, hint);
+                layout_point const b = w.text_to_point_hinted(whole.index, position, hint);
+                ASSERT_EQ(a.x, b.x);
+                ASSERT_EQ(a.y, b.y);
+            } else if (what == 2) {
+                double const bottom = y + std::uniform_real_distribution<>(0, 400)(rng);
+                layout_test::recorder a, b;
+                p.walk_layout(parts.index, y, bottom, &a);
+                w.walk_layout(whole.index, y, bottom, &b);
+                ASSERT_EQ(units(a), units(b));
+                ASSERT_EQ(p.layout_blocks_range(parts.index, y, bottom), w.layout_blocks_range(whole.index, y, bottom));
+            } else if (what == 3) {
+                int64_t const end = position + static_cast<int64_t>(rng() % 3000);
+                layout_test::recorder a, b;
+                layout_state const sa = p.walk_layout_range(parts.index, position, end, &a);
+                layout_state const sb = w.walk_layout_range(whole.index, position, end, &b);
+                ASSERT_EQ(units(a), units(b));
+                ASSERT_TRUE(layout_tracking::same_layout_state(sa, sb));
+            } else if (what == 4) {
+                p.measure_deferred_layouts(1 + rng() % 3);
+            } else {
+                // The same edit in both, inside or beyond the measured part.
+                std::u32string const typed = layout_test::random_text(rng, rng() % 2 ? 1 : 1 + rng() % 1500);
+                int64_t const at = static_cast<int64_t>(rng() % (w.size() + 1));
+                int64_t const cut = std::min<int64_t>(w.size(), at + rng() % 40);
+                for (TokenStorage* s : {&w, &p}) {
+                    s->erase(SelectionRegion(at, cut), &scratch);
+                    s->insert(at, u32substring(typed), &scratch);
+                }
+            }
+            ASSERT_EQ(token_storage_check::check(p), "");
+        }
+        while (parts.storage->measure_deferred_layouts(1 + rng() % 50)) {
+        }
+        EXPECT_EQ(parts.storage->first_estimated_block(parts.index), nullptr);
+        LayoutExtent const a = parts.storage->layout_extent(parts.index);
+        LayoutExtent const b = whole.storage->layout_extent(whole.index);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(check_records(*parts.storage, parts.index, l.item), "");
+        EXPECT_EQ(token_storage_check::check(*parts.storage), "");
+    }
+}
+
+TEST_F(deferred_layout, estimates_the_waiting_blocks_by_their_line_breaks_and_corrects_them) {
+    std::u32string text;
+    for (int line = 0; line < 40000; ++line) text += U"word and word\n";
+    layout const l(40, FLT_MAX);
+    twin parts = make(text, {}, l, 0);
+    twin whole = make(text, {}, l, ULONG_MAX);
+    double const row = l.params().base_line_height;
+    // Nothing measured yet: one row a line break, the last row not counted.
+    EXPECT_EQ(parts.storage->layout_extent(parts.index).height, 40000 * row);
+    EXPECT_EQ(parts.storage->layout_extent(parts.index).width, 0);
+    EXPECT_EQ(parts.storage->layout_recomputations(), 0u);
+    // The first screen measures only the blocks it shows.
+    layout_test::recorder shown;
+    parts.storage->walk_layout(parts.index, 0, 50 * row, &shown);
+    EXPECT_LT(parts.storage->layout_recomputations(), 4u);
+    EXPECT_EQ(parts.storage->layout_extent(parts.index).width, whole.storage->layout_extent(whole.index).width);
+    // A position near the end measures everything before it.
+    layout_point const end = parts.storage->text_to_point(parts.index, parts.storage->size() - 3);
+    EXPECT_EQ(end.y, 39999 * row);
+    EXPECT_EQ(parts.storage->layout_extent(parts.index).height, whole.storage->layout_extent(whole.index).height);
+}
+
+TEST_F(deferred_layout, hit_tests_just_above_the_first_waiting_block_as_the_layout_measured_whole) {
+    // The first hit test of a fresh layout measures until the first waiting
+    // block starts below the point; a taller row there may still hold the
+    // nearest candidate.
+    std::mt19937 rng(37);
+    int const cases = token_testing::property_iterations(2);
+    for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        std::u32string const text = layout_test::random_text(rng, 12000);
+        std::vector<std::tuple<int64_t, int64_t, double, double, uint8_t>> phantoms;
+        for (int k = 0; k < 60; ++k)
+            phantoms.emplace_back(rng() % text.size(), rng() % text.size(), 5 + rng() % 50, 20 + rng() % 60,
+                                  static_cast<uint8_t>(rng() % 5));
+        layout const l(40, 70 + rng() % 200, rng() % 2, static_cast<float>(rng() % 6), static_cast<float>(rng() % 3));
+        twin whole = make(text, phantoms, l, ULONG_MAX);
+        std::vector<double> tops;
+        double top = 0;
+        for (TokenBlock const* b = whole.storage->blocks().first; b; b = b->next) {
+            top += b->layouts[whole.index].rows_height;
+            tops.push_back(top);
+        }
+        for (double const boundary : tops) {
+            for (double const above : {0.5, 3.0, 9.0}) {
+                twin parts = make(text, phantoms, l, 0);
+                layout_point const point{std::uniform_real_distribution<>(-20, 300)(rng), boundary - above};
+                auto const mode = static_cast<hit_test::mode_t>(rng() % 3);
+                ASSERT_EQ(parts.storage->point_to_text(parts.index, point, mode),
+                          whole.storage->point_to_text(whole.index, point, mode))
+                    << "point " << point.x << ", " << point.y << " mode " << int(mode);
+            }
+        }
     }
 }
 
