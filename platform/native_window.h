@@ -50,6 +50,11 @@ void px_window_set_event_handler(px_window_t* window, px_window_event_handler* h
 
 // In content coordinates; ignored until shown.
 void px_window_invalidate(px_window_t* window, int left, int top, int right, int bottom);
+// Moves the shown pixels of the area by (dx, dy) at the next paint, which
+// then paints only what the move uncovers and what was waiting to be
+// painted (moved along). False when the window cannot (OpenGL, not X11,
+// inside a paint, too many moves waiting): the caller invalidates instead.
+bool px_window_scroll_pixels(px_window_t* window, int left, int top, int right, int bottom, int dx, int dy);
 int px_window_get_scale_factor(px_window_t* window);
 
 // The content's size, and the frame's size when last neither iconified,

@@ -12,8 +12,16 @@
 #include "platform/kinetic_scroll.h"
 #include "platform/pointer_shapes.h"
 #include "platform/speed_tracker.h"
+#include "render/geometry.h"
 
 class px_window_event_handler;
+
+// Pixels of `area` (content coordinates) to move by `by` before the next
+// paint (platform/window_pixel_moves.h).
+struct px_pixel_move {
+    rect area;
+    vec2 by;
+};
 
 struct px_window_t {
     px_window_event_handler* handler = nullptr;  // owned; null after destruction
@@ -44,6 +52,9 @@ struct px_window_t {
     void* gl_context = nullptr;  // GdkGLContext, owned; made when the drawing area is realised
     struct px_window_gl_state* gl_state = nullptr;  // owned; made and freed with the GL context
     bool realised = false;
+    std::vector<px_pixel_move> pixel_moves;
+    // Inside the drawing area's "draw": what it paints was fixed before.
+    bool painting = false;
     // Not resizable: the content asks for its size (px_window_fixed_size).
     bool fixed_size = false;
     bool shown = false;

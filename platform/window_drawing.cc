@@ -11,6 +11,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/window_gl_context.h"
 #include "platform/window_gl_framebuffer.h"
 #include "platform/window_gl_state.h"
+#include "platform/window_pixel_moves.h"
 #include "render/cairo_tables.inc"
 #include "render/opengl/gl_render_context.h"
 #include "render/paint_stats.h"
@@ -73,11 +75,23 @@ void paint_through_gl(px_window_t* window, cairo_t* cr, std::vector<rect>& dirty
     present_window_framebuffer(window, cr, scale, width, height);
 }
 
+void clear_pixels(uint32_t* pixels, int width, int height, int scale, std::vector<rect> const& dirty) {
+    for (rect const& r : dirty) {
+        int const x0 = std::clamp(static_cast<int>(std::floor(r.x0 * scale)), 0, width);
+        int const x1 = std::clamp(static_cast<int>(std::ceil(r.x1 * scale)), x0, width);
+        int const y0 = std::clamp(static_cast<int>(std::floor(r.y0 * scale)), 0, height);
+        int const y1 = std::clamp(static_cast<int>(std::ceil(r.y1 * scale)), y0, height);
+        for (int y = y0; y < y1; ++y)
+            std::memset(pixels + static_cast<std::size_t>(y) * width + x0, 0, sizeof(uint32_t) * (x1 - x0));
+    }
+}
+
 void paint_in_software(px_window_t* window, cairo_t* cr, std::vector<rect> const& dirty, rect bounds,
                        int_rect device_clip, int subpixel_order, int scale) {
     int const width = window->content_width * scale, height = window->content_height * scale;
     uint32_t* pixels = px_scratch_pixels(width, height);
-    if (window->alpha_visual) std::memset(pixels, 0, sizeof(uint32_t) * width * height);
+    // Only the dirty rectangles are copied out, so only they start clear.
+    if (window->alpha_visual) clear_pixels(pixels, width, height, scale, dirty);
     {
         pixel_buffer target{pixels, width, height, width};
         skia_render_context context(process_texture_loader(), target, device_clip, subpixel_order, scale);
@@ -88,9 +102,11 @@ void paint_in_software(px_window_t* window, cairo_t* cr, std::vector<rect> const
 
 gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     auto* window = static_cast<px_window_t*>(data);
+    int const scale = std::max(1, gtk_api.gtk_widget_get_scale_factor(widget));
+    run_window_pixel_moves(window, scale);
     if (!window->handler) return FALSE;
     paint_stats_begin_frame();
-    int const scale = std::max(1, gtk_api.gtk_widget_get_scale_factor(widget));
+    window->painting = true;
     int const subpixel_order = px_screen_subpixel_order(widget);
     window->handler->layout();
     drain_deferred_callbacks();
@@ -116,6 +132,7 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
             paint_in_software(window, cr, dirty, bounds, device_clip, subpixel_order, scale);
         }
     }
+    window->painting = false;
     if (window->cursor_regions_mode) update_pointer_shape(window);
     paint_stats_end_frame(false);
     return FALSE;

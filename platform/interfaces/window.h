@@ -37,6 +37,10 @@ public:
     virtual void invalidate_all() = 0;
     // In window content coordinates.
     virtual void invalidate(rect area) = 0;
+    // Moves the painted pixels of the area (content coordinates) by `by`,
+    // both in whole pixels, and paints only what that uncovers. False when
+    // the window cannot; the caller invalidates instead.
+    virtual bool scroll_pixels(rect /*area*/, vec2 /*by*/) { return false; }
     virtual void begin_drag(drag_handler* drag) = 0;
     virtual void end_drag() = 0;
     virtual bool is_dragging() = 0;

@@ -22,6 +22,7 @@
 #include "ui/control/dirty_groups.h"
 #include "ui/control/draw_control.h"
 #include "ui/control/messages.h"
+#include "ui/control/paint_frame.h"
 #include "ui/control/routing.h"
 
 namespace {
@@ -81,6 +82,18 @@ void window_impl::invalidate(rect area) {
     if (area.x0 >= area.x1 || area.y0 >= area.y1 || !native) return;
     px_window_invalidate(native, static_cast<int>(std::floor(area.x0)), static_cast<int>(std::floor(area.y0)),
                          static_cast<int>(std::ceil(area.x1)), static_cast<int>(std::ceil(area.y1)));
+}
+
+bool window_impl::scroll_pixels(rect area, vec2 by) {
+    auto const whole = [](double v) { return std::floor(v) == v; };
+    // A pixel cut by the area's edge cannot move with only its part inside.
+    if (!native || !whole(by.x) || !whole(by.y) || !whole(area.x0) || !whole(area.y0) || !whole(area.x1) ||
+        !whole(area.y1))
+        return false;
+    if (area.x0 >= area.x1 || area.y0 >= area.y1) return true;
+    return px_window_scroll_pixels(native, static_cast<int>(area.x0), static_cast<int>(area.y0),
+                                   static_cast<int>(area.x1), static_cast<int>(area.y1), static_cast<int>(by.x),
+                                   static_cast<int>(by.y));
 }
 
 void window_impl::begin_drag(drag_handler* drag) {
@@ -215,6 +228,7 @@ void window_impl::paint(px_render_context* context, rect const* dirty, int count
         CORVANE_LOG_HERE << "first paint time: " << seconds_since_startup();
     }
     if (!root) return;
+    paint_frame_scope const frame;
     for (dirty_group const& group : group_dirty_rects(dirty, count)) {
         rect const bounds = intersect(group.bounds, clip);
         context->save(false);

@@ -32,6 +32,7 @@ public:
     void close() override;
     void invalidate_all() override;
     void invalidate(rect area) override;
+    bool scroll_pixels(rect area, vec2 by) override;
     void begin_drag(drag_handler* drag) override;
     void end_drag() override;
     bool is_dragging() override;

@@ -229,6 +229,15 @@ public:
     rect frame() const { return frame_; }
     void set_frame(rect r);
     void set_position(vec2 p);
+    // Sets the frame by moving the pixels its parent shows by the corner's
+    // move, when it is the parent's only child and covers the parent before
+    // and after, by whole pixels and the window can; what other controls
+    // draw over those pixels is painted again. The caller knows the pixels
+    // stay right when the size changes too. A strip `still_left` wide at
+    // the parent's left edge, which the control draws in place whatever its
+    // position, stays put when it moves only sideways; it cannot move both
+    // ways then. False, with nothing done, otherwise.
+    bool move_painted_pixels(rect to, double still_left);
     // Keeps the top-left corner; the size becomes the minimum asked at (0, 0).
     void size_to_minimum();
     // Adds the child when it has no parent, or removes it when attached is

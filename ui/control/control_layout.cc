@@ -37,6 +37,50 @@ void control::set_position(vec2 p) {
     set_frame({p.x, p.y, p.x + (frame_.x1 - frame_.x0), p.y + (frame_.y1 - frame_.y0)});
 }
 
+namespace {
+
+bool covers(rect outer, rect inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
+}  // namespace
+
+bool control::move_painted_pixels(rect to, double still_left) {
+    vec2 const by{to.x0 - frame_.x0, to.y0 - frame_.y0};
+    if (!window_ || !parent_ || parent_->first_child_ != this || next_sibling_) return false;
+    control const* top = this;
+    for (; top->parent_; top = top->parent_)
+        if (!top->visible_) return false;
+    if (window_->root_control() != top) return false;
+    rect const inside = parent_->bounds();
+    if (!covers(frame_, inside) || !covers(to, inside)) return false;
+    rect shown = parent_->visible_rect_in_window();
+    if (still_left > 0 && by.x != 0) {
+        if (by.y != 0) return false;
+        shown.x0 = std::min(shown.x0 + still_left, shown.x1);
+    }
+    bool const moves = by.x != 0 || by.y != 0;
+    if (moves && !window_->scroll_pixels(shown, by)) return false;
+    rect const old_visible = visible_rect_in_window();
+    if (to.x1 - to.x0 != frame_.x1 - frame_.x0 || to.y1 - to.y0 != frame_.y1 - frame_.y0) set_needs_layout();
+    frame_ = to;
+    if (!moves) return true;
+    // Whatever lies over the moved pixels stayed where it was: the other
+    // children of every ancestor, where they cross the shown part, and
+    // where their pixels were moved to.
+    for (control const* level = parent_; level->parent_; level = level->parent_) {
+        for (control* c = level->parent_->first_child_; c; c = c->next_sibling_) {
+            if (c == level || !c->visible_) continue;
+            rect const over = intersect(c->visible_rect_in_window(), shown);
+            if (!(over.x0 < over.x1 && over.y0 < over.y1)) continue;
+            window_->invalidate(over);
+            window_->invalidate(intersect(translated(over, by.x, by.y), shown));
+        }
+    }
+    window_->pointer_area_changed(old_visible, visible_rect_in_window());
+    return true;
+}
+
 void control::size_to_minimum() {
     vec2 const minimum = size_constraints(0, 0).minimum;
     set_frame({frame_.x0, frame_.y0, frame_.x0 + minimum.x, frame_.y0 + minimum.y});

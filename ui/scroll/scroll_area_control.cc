@@ -144,7 +144,31 @@ void scroll_area_control::place_content(rect r) {
     vec2 const view = viewport_size();
     r.x1 = std::max(r.x1, view.x);
     r.y1 = std::max(r.y1, view.y);
+    rect const f = content_->frame();
+    bool const same_size = r.x1 - r.x0 == f.x1 - f.x0 && r.y1 - r.y0 == f.y1 - f.y0;
+    bool const resizes_alike = target->draws_by_shown_rect() && dynamic_cast<control*>(target) == content_.get();
+    if ((same_size || resizes_alike) && content_->move_painted_pixels(r, target->still_left_strip())) {
+        invalidate_shadows();
+        return;
+    }
     content_->set_frame(r);
+}
+
+// The shadows stay at the viewport's edges, and their strength follows
+// the distance scrolled.
+void scroll_area_control::invalidate_shadows() {
+    if (!draw_shadows) return;
+    rect const v = viewport_->frame();
+    for (int side = 0; side < 4; ++side) {
+        double const size = shadows[side].size;
+        if (shadows[side].colour.rgba == 0 || size <= 0) continue;
+        switch (side) {
+            case 0: invalidate_rect({v.x0, v.y0, v.x0 + size, v.y1}); break;
+            case 1: invalidate_rect({v.x0, v.y0, v.x1, v.y0 + size}); break;
+            case 2: invalidate_rect({v.x1 - size, v.y0, v.x1, v.y1}); break;
+            case 3: invalidate_rect({v.x0, v.y1 - size, v.x1, v.y1}); break;
+        }
+    }
 }
 
 void scroll_area_control::child_size_changed(control* child) {

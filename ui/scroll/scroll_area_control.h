@@ -66,7 +66,9 @@ public:
     double measure_vertical_bar();
     double measure_horizontal_bar();
     size_constraints_answer measure_content(double width, double height);
+    // Moves the content's painted pixels when only its position changed.
     void place_content(rect r);
+    void invalidate_shadows();
     // The content's wanted size changed (the viewport, size animations and
     // position changes call it).
     void content_size_changed();

@@ -79,6 +79,12 @@ public:
     virtual bool allows_overscroll() { return true; }
     virtual bool scrolls_vertically() { return true; }
     virtual bool scrolls_horizontally() { return true; }
+    // What it draws of the shown part follows the shown rectangle, not its
+    // own size: a scroll that also resizes it may move its drawn pixels.
+    virtual bool draws_by_shown_rect() { return false; }
+    // The width of a strip at the shown part's left that it draws in place
+    // while it scrolls sideways (a gutter).
+    virtual double still_left_strip() { return 0; }
     virtual bool background_is_light() = 0;
     // Writes the bar colour when the target has one.
     virtual bool scroll_bar_color(uint32_t* out) = 0;

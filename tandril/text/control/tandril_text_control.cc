@@ -30,6 +30,7 @@
 #include "tandril/text/view/draw_gutter.h"
 #include "tandril/text/view/draw_text_area.h"
 #include "tandril/text/view/redraw_batch.h"
+#include "ui/control/paint_frame.h"
 #include "ui/commands/command.h"
 #include "ui/theme/color_modifier_text.h"
 #include "ui/control/ui_clock.h"
@@ -325,14 +326,17 @@ void tandril_text_control::draw(px_render_context* context, rect dirty) {
     double const half_border = std::floor(style.globals.selection_border_width / 2.0);
     // The gutter stays at the shown part's left edge while the text scrolls.
     double const top = viewport.y - box.y0;
+    // A pass that does not reach the gutter would draw all of it clipped away.
     if (style.gutter) {
-        context->save(false);
-        context->clip_rect({box.x0, box.y0, edge, box.y1});
-        context->translate(box.x0, half_border - top);
-        // Slot 0 is no texture here, as themes write it.
-        uint32_t const deleted_mark = deleted_texture ? deleted_texture : no_texture_slot;
-        draw_gutter(*view, &canvas, {0, top + dirty.y0, left, top + dirty.y1}, has_focus(), left, deleted_mark);
-        context->restore();
+        if (dirty.x0 < edge) {
+            context->save(false);
+            context->clip_rect({box.x0, box.y0, edge, box.y1});
+            context->translate(box.x0, half_border - top);
+            // Slot 0 is no texture here, as themes write it.
+            uint32_t const deleted_mark = deleted_texture ? deleted_texture : no_texture_slot;
+            draw_gutter(*view, &canvas, {0, top + dirty.y0, left, top + dirty.y1}, has_focus(), left, deleted_mark);
+            context->restore();
+        }
     } else if (style.highlight_line) {
         draw_line_highlights(*view, {0, top + dirty.y0, box.x1 - box.x0, top + dirty.y1});
     }
@@ -352,10 +356,20 @@ void tandril_text_control::draw(px_render_context* context, rect dirty) {
                        style.line_padding_top, 0, 0);
         }
     } else {
-        draw_text_area(*view, &canvas, area, has_focus());
+        draw_prepared_text_area(*view, prepared_paint(), &canvas, area);
     }
     context->restore();
     schedule_layout_slice();
+}
+
+prepared_text_area& tandril_text_control::prepared_paint() {
+    uint64_t const frame = current_paint_frame();
+    if (!prepared || frame == 0 || frame != prepared_frame) {
+        prepared = std::make_unique<prepared_text_area>();
+        prepare_text_area(*view, has_focus(), nullptr, prepared.get());
+        prepared_frame = frame;
+    }
+    return *prepared;
 }
 
 void tandril_text_control::draw_loading_bar(px_render_context* context) {

@@ -47,6 +47,7 @@ class text_control_popup;
 class text_control_popups;
 class phantom_wrapper_control;
 class annotation_html_control;
+struct prepared_text_area;
 
 extern theme_class tandril_text_control_class;
 
@@ -142,6 +143,8 @@ public:
     vec2 overscroll_after() override;
     bool allows_overscroll() override;
     bool scrolls_horizontally() override;
+    bool draws_by_shown_rect() override { return true; }
+    double still_left_strip() override { return text_left_edge(); }
     bool background_is_light() override;
     bool scroll_bar_color(uint32_t* out) override { return background_colour(out); }
 
@@ -349,10 +352,14 @@ private:
     void on_selection_changed();
     // After an edit or a caret move: the rows they changed, or everything.
     void redraw_changed_rows();
+    // What a scroll that moved the drawn text leaves to draw.
+    void invalidate_fixed_parts();
     void on_view_settings_changed();
     // Unless the view fixes its indentation, the loaded text decides it.
     void detect_indentation_on_load();
     void draw_loading_bar(px_render_context* context);
+    // What each pass of the open paint draws of the text, prepared once.
+    prepared_text_area& prepared_paint();
     rect loading_bar_rect() const;
     // A long text's layout is measured after its first screen, a slice at a
     // time between the loop's other work (text_control_layout_slices.cc).
@@ -375,6 +382,8 @@ private:
     double load_start = 0;
     bool timing_load = false;
     uint32_t deleted_texture = 0;
+    std::unique_ptr<prepared_text_area> prepared;
+    uint64_t prepared_frame = 0;
     uint32_t last_background = 0;
     bool has_background = false;
     uint8_t dirty_bits = 0;

@@ -67,6 +67,11 @@ void tandril_text_control::set_viewport(rect visible, vec2 final_origin) {
         return;
     }
     bool const first = old.x == 0 && old.y == 0 && size.y != 0;
+    // The scroll area moved the drawn text with the control, and the gutter
+    // with it only up or down; the shadows stay at the shown part's edges.
+    // The text's clip follows whether the view is scrolled sideways at all.
+    bool const only_moved = scroll_container_ && old == size && view->layout_width == width &&
+                            (view->viewport_displayed.x == 0) == (origin.x == 0);
     visible_box = visible;
     view->viewport_size = size;
     view->set_layout_width(width);
@@ -77,9 +82,22 @@ void tandril_text_control::set_viewport(rect visible, vec2 final_origin) {
     bool const resized = first || (old.y != size.y && view->style.scroll_past_end > 0) ||
                          (old.x != size.x && wraps_at_viewport(view->style));
     if (resized && parent()) parent()->child_size_changed(this);
-    invalidate();
+    if (only_moved) {
+        invalidate_fixed_parts();
+    } else {
+        invalidate();
+    }
     mark_dirty(dirty_carets | dirty_phantoms | dirty_annotations);
     position_popup();
+}
+
+void tandril_text_control::invalidate_fixed_parts() {
+    rect const box = shown_rect();
+    double const left = box.x0 + text_left_edge();
+    double const shadow = std::ceil(view->style.globals.shadow_width);
+    if (shadow < 1) return;
+    invalidate_rect({left, box.y0, left + shadow, box.y1});
+    invalidate_rect({box.x1 - shadow, box.y0, box.x1, box.y1});
 }
 
 void tandril_text_control::on_visible_rect_changed(rect current, rect final) {

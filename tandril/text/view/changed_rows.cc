@@ -18,6 +18,8 @@ namespace {
 
 // Reading more region ends than this on every key costs more than a paint.
 constexpr size_t most_region_ends = 2000;
+// How far past the shown part of a line its runs are compared.
+constexpr int64_t most_line_reach = 4096;
 
 changed_rows::mark mark_of(TextBuffer const& buffer, int64_t position) {
     return position < 0 ? changed_rows::mark{-1, -1} : buffer.row_col(position);
@@ -116,12 +118,16 @@ changed_rows::state changed_rows::read(TextBufferView& view) const {
     if (now.single_caret) {
         int64_t const caret = selection[0].b;
         now.caret = mark_of(buffer, caret);
+        // The shown rows' whole lines, so that a sideways scroll alone keeps
+        // them; past a limit only the shown part of a very long line.
         SelectionRegion const visible = view.visible_region();
+        int64_t const first = std::max(buffer.line_start(visible.begin()), visible.begin() - most_line_reach);
+        int64_t const last = std::min(buffer.full_line_end(visible.end()), visible.end() + most_line_reach);
         int64_t const start = buffer.line_start(caret);
         int64_t const after = buffer.full_line_end(caret);
         TokenStorage& storage = view.buffer->storage();
-        now.runs_above = runs_between(storage, visible.begin(), std::min(start, visible.end()));
-        now.runs_below = runs_between(storage, std::max(after, visible.begin()), visible.end());
+        now.runs_above = runs_between(storage, first, std::min(start, last));
+        now.runs_below = runs_between(storage, std::max(after, first), last);
     }
     SelectionRegion const brackets = bracket_highlight(view);
     now.brackets = {mark_of(buffer, brackets.a), mark_of(buffer, brackets.b)};

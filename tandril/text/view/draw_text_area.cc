@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <deque>
 #include <optional>
 
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -11,20 +10,15 @@
 #include "tandril/text/view/region_draw_items.h"
 #include "tandril/text/view/tag_highlight.h"
 
-void draw_text_area(TextBufferView& view, Canvas* canvas, rect const& area, bool focused, viewport_box const* box) {
-    if (!view.renderer) return;
-    token_draw_request request;
-    request.canvas = canvas;
-    request.area = area;
+void prepare_text_area(TextBufferView& view, bool focused, viewport_box const* box, prepared_text_area* out) {
+    token_draw_request& request = out->request;
     request.bracket_region = bracket_highlight(view);
     std::array<SelectionRegion, 2> const tags = tag_highlight(view);
     request.tag_name_regions[0] = tags[0];
     request.tag_name_regions[1] = tags[1];
 
-    std::deque<Style> styles;
-    append_region_draw_items(view, &styles, &request.items);
-    SelectionSet occurrences;
-    if (std::optional<region_draw_item> item = occurrence_draw_item(view, view.visible_region(), &occurrences))
+    append_region_draw_items(view, &out->styles, &request.items);
+    if (std::optional<region_draw_item> item = occurrence_draw_item(view, view.visible_region(), &out->occurrences))
         request.items.push_back(*item);
 
     if (focused) request.flags |= token_draw_flags::focused;
@@ -37,5 +31,19 @@ void draw_text_area(TextBufferView& view, Canvas* canvas, rect const& area, bool
     request.style = &view.style;
     request.styler = view.color_scheme.get();
     if (box) request.viewport = *box;
-    view.renderer->draw(request);
+}
+
+void draw_prepared_text_area(TextBufferView& view, prepared_text_area& prepared, Canvas* canvas, rect const& area) {
+    if (!view.renderer) return;
+    prepared.request.canvas = canvas;
+    prepared.request.area = area;
+    view.renderer->draw(prepared.request);
+    prepared.request.canvas = nullptr;
+}
+
+void draw_text_area(TextBufferView& view, Canvas* canvas, rect const& area, bool focused, viewport_box const* box) {
+    if (!view.renderer) return;
+    prepared_text_area prepared;
+    prepare_text_area(view, focused, box, &prepared);
+    draw_prepared_text_area(view, prepared, canvas, area);
 }

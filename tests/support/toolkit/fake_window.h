@@ -26,6 +26,11 @@ public:
     void close() override {}
     void invalidate_all() override {}
     void invalidate(rect area) override { invalidations.push_back(area); }
+    bool scroll_pixels(rect area, vec2 by) override {
+        if (!moves_pixels) return false;
+        pixel_moves.push_back({area, by});
+        return true;
+    }
     void begin_drag(drag_handler* drag) override { drags.push_back(drag); }
     void end_drag() override { drags.push_back(nullptr); }
     bool is_dragging() override { return !drags.empty() && drags.back(); }
@@ -53,6 +58,10 @@ public:
     struct move {
         rect old_area, new_area;
     };
+    struct pixel_move {
+        rect area;
+        vec2 by;
+    };
 
     SP<control> root;
     bool active = true;
@@ -60,6 +69,9 @@ public:
     key_binding_table* keys = nullptr;
     pointer_binding_table* bar_bindings = nullptr;
     std::vector<rect> invalidations;
+    // Whether scroll_pixels moves (and records) or refuses.
+    bool moves_pixels = false;
+    std::vector<pixel_move> pixel_moves;
     std::vector<control*> animating;
     std::vector<drag_handler*> drags;  // null for an end
     std::vector<move> moves;

@@ -1,0 +1,62 @@
+// A sideways scroll moves the pixels already painted, so the text control's
+// row tracker must not take the scroll alone for a change of the other
+// rows: typed into a line wider than the view, with the view scrolled
+// sideways, only the typed row's band is redrawn.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tandril/text/renderer/text_token_renderer.h"
+#include "tandril/text/view/changed_rows.h"
+#include "tests/tandril/text/view/view_drawing_fixture.h"
+
+namespace {
+
+using view_drawing_testing::drawing_view;
+using view_drawing_testing::line_height;
+
+struct installed_renderer {
+    installed_renderer() { install_text_token_renderer(); }
+    ~installed_renderer() { set_token_renderer_maker(nullptr); }
+};
+
+struct tracked_view : drawing_view {
+    explicit tracked_view(std::string const& text) : drawing_view(text) {
+        buffer->add_edit_listener(this, [this](std::vector<text_change> const& changes) { rows.add_changes(changes); });
+    }
+    ~tracked_view() { buffer->remove_listeners(this); }
+
+    changed_rows rows{false};
+};
+
+TEST(changed_rows_sideways, typing_while_scrolled_sideways_redraws_only_the_typed_rows_band) {
+    installed_renderer installed;
+    std::string const wide(300, 'w');
+    tracked_view v(wide + "\n" + wide + "\n" + wide + "\n" + wide + "\n");
+    v.view->viewport_size = {200, 4 * line_height - 1};
+    v.view->layout_extents();
+    int64_t const second_line_end = 2 * static_cast<int64_t>(wide.size()) + 1;
+    v.select({SelectionRegion(second_line_end, second_line_end)});
+    v.rows.band_to_redraw(*v.view);
+
+    struct scroll_step {
+        char const* what;
+        double x;
+    };
+    scroll_step const steps[] = {{"scrolled a little", 64}, {"scrolled on", 72}, {"scrolled far", 1200}};
+    int64_t at = second_line_end;
+    for (scroll_step const& s : steps) {
+        v.view->set_viewport_state({s.x, 0}, {s.x, 0});
+        v.buffer->insert(at, U"w", true, false);
+        ++at;
+        v.select({SelectionRegion(at, at)});
+        EXPECT_TRUE(v.rows.band_to_redraw(*v.view)) << s.what;
+    }
+    // A change in a row other than the typed one still redraws everything.
+    v.buffer->insert(0, U"x", true, false);
+    EXPECT_FALSE(v.rows.band_to_redraw(*v.view)) << "an edit in another row";
+}
+
+}  // namespace
