@@ -12,7 +12,7 @@ constexpr int max_nesting = 64;
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 bool is_letter(char32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
-// What a piece of the pattern may begin with, whether it may match
+// What a stretch of the pattern may begin with, whether it may match
 // without consuming anything, and the characters every match of it holds
 // at or after its start.
 struct piece_start {
