@@ -2,7 +2,8 @@
 // escapes rewritten for UTF-32, and searches a text with it: no crash, no
 // sanitizer report, errors that name the pattern as given, and, where the
 // pattern as written also compiles in UTF-8, the same match spans as that
-// twin, from the text start and from its middle. Patterns still holding a
+// twin, from the text start and from its middle, and so do the searches
+// and matches within a line, whole or cut short. Patterns still holding a
 // negated class inside another after the class flattening are not
 // compared: the library's UTF-32 mode is known to misread those.
 //
@@ -53,14 +54,9 @@ bool nests_negated_class(std::u32string const& pattern) {
     return false;
 }
 
-void check_against_twin(onig_regex const& regex, unsigned options, std::u32string const& text, long start) {
-    std::string const utf8 = convert_utf32_to_utf8(text);
-    onig_twin::twin_result const twin = onig_twin::search_utf8_twin(regex.pattern, options, &utf8, start);
-    if (!twin.compiled) return;
-    onig_match match;
-    char32_t const* begin = text.data();
-    char32_t const* end = begin + text.size();
-    result<bool> found = search_onig_regex(begin + start, end, begin, end, &match, regex);
+// The wrapper's outcome against the twin's: the same match and spans.
+void compare(result<bool> const& found, onig_match const& match, char32_t const* begin,
+             onig_twin::twin_result const& twin, onig_regex const& regex) {
     if (!found.ok()) {
         if (found.error().message.find(" regex: " + regex.pattern) == std::string::npos) __builtin_trap();
         return;
@@ -76,6 +72,35 @@ void check_against_twin(onig_regex const& regex, unsigned options, std::u32strin
         if (!matched) continue;
         if (onig_capture_begin(match, group) - begin != twin_begin) __builtin_trap();
         if (onig_capture_end(match, group) - begin != twin.spans[2 * group + 1]) __builtin_trap();
+    }
+}
+
+void check_against_twin(onig_regex const& regex, unsigned options, std::u32string const& text, long start) {
+    std::string const utf8 = convert_utf32_to_utf8(text);
+    onig_twin::twin_result const twin = onig_twin::search_utf8_twin(regex.pattern, options, &utf8, start);
+    if (!twin.compiled) return;
+    onig_match match;
+    char32_t const* begin = text.data();
+    char32_t const* end = begin + text.size();
+    compare(search_onig_regex(begin + start, end, begin, end, &match, regex), match, begin, twin, regex);
+}
+
+// The lexer's searches within a line, which skip starts and whole lines
+// where no match can be.
+void check_within_against_twin(onig_regex const& regex, unsigned options, std::u32string const& text, long start,
+                               long limit) {
+    std::string const utf8 = convert_utf32_to_utf8(text);
+    char32_t const* begin = text.data();
+    char32_t const* end = begin + text.size();
+    for (bool anchored : {false, true}) {
+        onig_twin::twin_result const twin =
+            onig_twin::search_utf8_twin_within(regex.pattern, options, utf8, start, limit, anchored);
+        if (!twin.compiled) return;
+        onig_match match;
+        result<bool> const found =
+            anchored ? match_onig_regex_within(begin + start, begin + limit, begin, end, &match, regex)
+                     : search_onig_regex_within(begin + start, begin + limit, begin, end, &match, regex);
+        compare(found, match, begin, twin, regex);
     }
 }
 
@@ -110,5 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     unsigned const options = flags ? 288 : 256;
     check_against_twin(regex.value(), options, text, 0);
     check_against_twin(regex.value(), options, text, static_cast<long>(text.size() / 2));
+    long const length = static_cast<long>(text.size());
+    check_within_against_twin(regex.value(), options, text, 0, length);
+    check_within_against_twin(regex.value(), options, text, length / 3, length);
+    check_within_against_twin(regex.value(), options, text, length / 3, length - length / 4);
     return 0;
 }

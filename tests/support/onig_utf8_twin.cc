@@ -20,10 +20,10 @@ long byte_of_code_point(std::string const& text, long code_point) {
     return byte;
 }
 
-}  // namespace
-
-twin_result search_utf8_twin(std::string const& pattern, unsigned options, std::string const* text, long start,
-                             long range) {
+// Searches (or, anchored, matches at `start`) with the text seen up to
+// code point `seen` and starts up to `range`.
+twin_result run_twin(std::string const& pattern, unsigned options, std::string const* text, long start, long range,
+                     long seen, bool not_line_start, bool anchored) {
     static bool const initialised = [] {
         OnigEncoding encodings[] = {ONIG_ENCODING_UTF8};
         onig_initialize(encodings, 1);
@@ -52,14 +52,16 @@ twin_result search_utf8_twin(std::string const& pattern, unsigned options, std::
     if (text) {
         long const length = code_points_before(*text, static_cast<long>(text->size()));
         if (range < 0) range = length;
+        if (seen < 0) seen = length;
         auto const* s = reinterpret_cast<OnigUChar const*>(text->data());
-        auto const* e = s + text->size();
+        auto const* e = s + byte_of_code_point(*text, seen);
         OnigOptionType search_options = ONIG_OPTION_NONE;
-        if (start != 0) search_options |= ONIG_OPTION_NOTBOL;
+        if (not_line_start) search_options |= ONIG_OPTION_NOTBOL;
         if (range != length) search_options |= ONIG_OPTION_NOTEOL;
         OnigRegion* region = onig_region_new();
-        code = onig_search(regex, s, e, s + byte_of_code_point(*text, start), s + byte_of_code_point(*text, range),
-                           region, search_options);
+        auto const* from = s + byte_of_code_point(*text, start);
+        if (anchored) code = onig_match(regex, s, e, from, region, search_options);
+        else code = onig_search(regex, s, e, from, s + byte_of_code_point(*text, range), region, search_options);
         result.searched = code >= 0 || code == ONIG_MISMATCH;
         result.found = code >= 0;
         if (result.found) {
@@ -72,6 +74,18 @@ twin_result search_utf8_twin(std::string const& pattern, unsigned options, std::
     }
     onig_free(regex);
     return result;
+}
+
+}  // namespace
+
+twin_result search_utf8_twin(std::string const& pattern, unsigned options, std::string const* text, long start,
+                             long range) {
+    return run_twin(pattern, options, text, start, range, -1, start != 0, false);
+}
+
+twin_result search_utf8_twin_within(std::string const& pattern, unsigned options, std::string const& text,
+                                    long start, long limit, bool anchored) {
+    return run_twin(pattern, options, &text, start, limit, limit, false, anchored);
 }
 
 std::string describe(twin_result const& result) {

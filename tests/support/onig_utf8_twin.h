@@ -26,6 +26,13 @@ struct twin_result {
 twin_result search_utf8_twin(std::string const& pattern, unsigned options, std::string const* text,
                              long start = 0, long range = -1);
 
+// The way the lexer searches within a line: the text holds a line start,
+// the library sees it only up to code point `limit` (a line end only when
+// that is the text's end), and starts run from `start` up to `limit`, or,
+// anchored, only `start` counts.
+twin_result search_utf8_twin_within(std::string const& pattern, unsigned options, std::string const& text,
+                                    long start, long limit, bool anchored);
+
 // The outcome as text, for comparing two searches: the spans, or why there
 // are none.
 std::string describe(twin_result const& result);

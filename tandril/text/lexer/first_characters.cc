@@ -12,12 +12,14 @@ constexpr int max_nesting = 64;
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 bool is_letter(char32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
-// What a piece of the pattern may begin with, and whether it may match
-// without consuming anything.
+// What a stretch of the pattern may begin with, whether it may match
+// without consuming anything, and the characters every match of it holds
+// at or after its start.
 struct piece_start {
     std::bitset<128> ascii;
     bool above_ascii = false;
     bool may_be_empty = false;
+    std::bitset<128> needs;
 
     void add(piece_start const& other) {
         ascii |= other.ascii;
@@ -91,6 +93,8 @@ private:
     // Where case folds, a letter begins with either case, and a character
     // above ASCII with any letter as well.
     void add_character(char32_t c, piece_start* piece) const {
+        // Only a character no other one matches is needed.
+        if (c < 128 && !(caseless && is_letter(c))) piece->needs[c] = true;
         if (c >= 128) {
             piece->above_ascii = true;
             if (caseless)
@@ -107,10 +111,12 @@ private:
     std::optional<piece_start> alternation(int depth) {
         if (depth >= max_nesting) return std::nullopt;
         piece_start all;
+        all.needs.set();
         for (;;) {
             std::optional<piece_start> one = sequence(depth);
             if (!one) return std::nullopt;
             all.add(*one);
+            all.needs &= one->needs;
             all.may_be_empty = all.may_be_empty || one->may_be_empty;
             if (at < text.size() && text[at] == '|') {
                 ++at;
@@ -125,6 +131,7 @@ private:
         while (at < text.size() && text[at] != '|' && text[at] != ')') {
             std::optional<piece_start> item = quantified(depth);
             if (!item) return std::nullopt;
+            whole.needs |= item->needs;
             if (whole.may_be_empty) {
                 whole.add(*item);
                 whole.may_be_empty = item->may_be_empty;
@@ -140,6 +147,7 @@ private:
             char32_t const c = text[at];
             if (c == '*' || c == '?') {
                 item->may_be_empty = true;
+                item->needs.reset();
                 ++at;
             } else if (c == '+') {
                 ++at;
@@ -161,7 +169,10 @@ private:
                     has_high = i > high_begin;
                 }
                 if (i >= text.size() || text[i] != '}' || (!has_low && !has_high)) return std::nullopt;
-                if (zero_low) item->may_be_empty = true;
+                if (zero_low) {
+                    item->may_be_empty = true;
+                    item->needs.reset();
+                }
                 at = i + 1;
             } else {
                 break;
@@ -213,6 +224,7 @@ private:
             return piece;
         }
         if (e == 'b' || e == 'B' || e == 'A' || e == 'z' || e == 'Z' || e == 'K') return empty_piece();
+        if (e == 'g') return call();
         if (e == 'x') {
             std::optional<char32_t> value = braced_hex();
             if (!value) return std::nullopt;
@@ -221,6 +233,20 @@ private:
         }
         if (e < 128 && (is_letter(e) || is_digit(e))) return std::nullopt;
         add_character(e, &piece);
+        return piece;
+    }
+
+    // After "\g": "<name>" or "'name'", a group run again, which may
+    // match anything or nothing.
+    std::optional<piece_start> call() {
+        if (at >= text.size() || (text[at] != '<' && text[at] != '\'')) return std::nullopt;
+        char32_t const close = text[at] == '<' ? '>' : '\'';
+        size_t const end = text.find(close, at + 1);
+        if (end == std::u32string::npos || end == at + 1) return std::nullopt;
+        at = end + 1;
+        piece_start piece = empty_piece();
+        piece.ascii.set();
+        piece.above_ascii = true;
         return piece;
     }
 
@@ -254,12 +280,18 @@ private:
         }
         bool const looks_around =
             opening.kind == group_kind::look_ahead || opening.kind == group_kind::look_behind;
+        bool const looks_ahead_for = opening.kind == group_kind::look_ahead && text[opening.body - 1] == '=';
         std::optional<piece_start> inner = alternation(depth + 1);
         if (!inner || at >= text.size() || text[at] != ')') return std::nullopt;
         ++at;
         // A look-around consumes nothing; what it needs is left out, which
-        // only makes the set larger.
-        if (looks_around) return empty_piece();
+        // only makes the set larger. What a look-ahead finds lies after the
+        // start all the same.
+        if (looks_around) {
+            piece_start piece = empty_piece();
+            if (looks_ahead_for) piece.needs = inner->needs;
+            return piece;
+        }
         return inner;
     }
 
@@ -314,6 +346,8 @@ private:
         for (char32_t m = 0; m < 128; ++m)
             if (members.ascii[m]) add_character(m, &piece);
         if (above_member) add_character(0x80, &piece);
+        // A class of several members needs none of them.
+        if (above_member || members.ascii.count() != 1) piece.needs.reset();
         return piece;
     }
 
@@ -334,7 +368,10 @@ first_character_set first_characters(std::u32string const& pattern) {
     first_character_set set;
     if (pattern.find(U"\\G") != std::u32string::npos) return set;
     std::optional<piece_start> start = first_reader(pattern).read();
-    if (!start || start->may_be_empty) return set;
+    if (!start) return set;
+    for (char32_t c = 0; c < 128; ++c)
+        if (start->needs[c]) set.required += c;
+    if (start->may_be_empty) return set;
     set.anywhere = false;
     set.ascii = start->ascii;
     set.above_ascii = start->above_ascii;

@@ -3,6 +3,7 @@
 #include <oniguruma.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <mutex>
 
 #include "core/utf_conversions.h"
@@ -178,6 +179,19 @@ result<bool> run_onig_search(char32_t const* search_start, char32_t const* start
     return result<bool>(search_location, library_text(code, nullptr) + " regex: " + regex.pattern);
 }
 
+// Whether every character a match needs stands in from..limit, which is
+// all of the text the library sees from there.
+bool holds_required(first_character_set const& starts, char32_t const* from, char32_t const* limit) {
+    if (starts.required.empty()) return true;
+    if (from >= limit) return false;
+    static_assert(sizeof(wchar_t) == 4);
+    auto const* begin = reinterpret_cast<wchar_t const*>(from);
+    size_t const length = static_cast<size_t>(limit - from);
+    for (char32_t c : starts.required)
+        if (!std::wmemchr(begin, static_cast<wchar_t>(c), length)) return false;
+    return true;
+}
+
 }  // namespace
 
 result<bool> search_onig_regex(char32_t const* search_start, char32_t const* search_end,
@@ -195,7 +209,7 @@ result<bool> search_onig_regex_within(char32_t const* search_start, char32_t con
     if (regex.holder) {
         first_character_set const& starts = regex.holder->starts;
         while (search_start < limit && !starts.may_begin_with(*search_start)) ++search_start;
-        if (!starts.anywhere && search_start >= limit) {
+        if ((!starts.anywhere && search_start >= limit) || !holds_required(starts, search_start, limit)) {
             match->text_start = text_begin;
             return false;
         }
@@ -210,6 +224,7 @@ result<bool> match_onig_regex_within(char32_t const* at, char32_t const* limit,
     if (!regex.holder) return result<bool>(no_regex_location, "no regex");
     first_character_set const& starts = regex.holder->starts;
     if (!starts.anywhere && (at >= limit || !starts.may_begin_with(*at))) return false;
+    if (!holds_required(starts, at, limit)) return false;
     OnigOptionType options = ONIG_OPTION_NONE;
     if (limit != text_end) options |= ONIG_OPTION_NOTEOL;
     int const code = onig_match(regex.holder->regex, bytes(text_begin), bytes(limit), bytes(at), match->region, options);

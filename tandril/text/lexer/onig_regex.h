@@ -48,8 +48,9 @@ public:
     re_pattern_buffer* const regex;
     // Groups of the regex, group 0 not counted.
     uint32_t const capture_count;
-    // Where an attempt cannot begin, the searches within a line do not call
-    // the library.
+    // Where an attempt cannot begin, or a character every match needs is
+    // missing from there on, the searches within a line do not call the
+    // library.
     first_character_set const starts;
 
     uint32_t cached_generation = 0;

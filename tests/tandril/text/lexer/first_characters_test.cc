@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -50,8 +52,47 @@ TEST(first_characters, attempts_begin_with_what_the_first_consumed_piece_takes) 
         {"\\p{L}", "anywhere"},
         {"a{,", "anywhere"},
         {"(a", "anywhere"},
+        {"(?<n>a)?\\g'n'", "anywhere"},
+        {"(?<n>-)\\g<n>", "-"},
+        {"\\g<n", "anywhere"},
     };
     for (auto const& [pattern, expected] : cases) EXPECT_EQ(allowed(pattern), expected) << pattern;
+}
+
+// The characters every match holds from its start on, or "none".
+std::string required(std::string const& pattern) {
+    std::u32string const set = first_characters(convert_utf8_to_utf32(pattern)).required;
+    return set.empty() ? "none" : convert_utf32_to_utf8(set);
+}
+
+TEST(first_characters, matches_need_what_every_way_through_consumes_or_looks_ahead_for) {
+    std::pair<char const*, char const*> const cases[] = {
+        {"a(b|cb)d", "abd"},
+        {"x*y+z?", "y"},
+        {"\\w+\\s*(?=\\()", "("},
+        {"(?=a|ba)", "a"},
+        {"[(]\\x{29}\\t", "\t()"},
+        {"a{2,}b{0,3}", "a"},
+        {"(?>ab)|(?<n>b)", "b"},
+        {"^\\s*\\#\\s*(define)\\s+((?<id>[a-z]+))(\\(\\g<id>\\))?", "#defin"},
+        {"(?<n>b)\\g<n>-", "-b"},
+        // Nothing needed: negative and behind looks, classes of several
+        // members, letters under folding (not the rest), what may be skipped.
+        {"(?!a)b", "b"},
+        {"(?<=a)b", "b"},
+        {"[ab]|a", "none"},
+        {"(?i)k-", "-"},
+        {"(?i:s)", "none"},
+        {"a|", "none"},
+        {"(a)?", "none"},
+        {"a+?", "none"},
+        {"\\x{DF}", "none"},
+        // Not read: needs nothing.
+        {"(a)\\1", "none"},
+        {"\\Ga", "none"},
+        {"(?x) a", "none"},
+    };
+    for (auto const& [pattern, expected] : cases) EXPECT_EQ(required(pattern), expected) << pattern;
 }
 
 // Random patterns of the constructs the reader follows, and a few it
@@ -102,7 +143,8 @@ private:
         static char const* const plain[] = {"a", "b", "A", "s", "k", "f", "ß", "é", "K", "-", ".", "\\.", "\\-",
                                             "\\]", "\\t", "\\n", "\\x{41}", "\\x{DF}", "_", " ", "0"};
         static char const* const escapes[] = {"\\w", "\\W", "\\d", "\\D", "\\s", "\\S", "\\h", "\\H", "\\b",
-                                              "\\B", "\\A", "\\z", "\\Z", "\\K", "^", "$", "\\p{L}", "\\G"};
+                                              "\\B", "\\A", "\\z", "\\Z", "\\K", "^", "$", "\\p{L}", "\\G",
+                                              "\\g<n>"};
         static char const* const classes[] = {"[a-c]", "[^a]", "[\\w-]", "[ß]", "[\\x{80}-\\x{10FFFF}]", "[]a]",
                                               "[\\]x]", "[^\\s\\d]", "[A-Z_]", "[\\t-\\r]", "[[:alpha:]]",
                                               "[^-a-z]"};
@@ -140,6 +182,7 @@ TEST(first_characters, no_match_begins_where_the_set_rules_out) {
     pattern_maker maker(89);
     int const cases = token_testing::property_iterations(3000);
     int filtering = 0;
+    int lacking = 0;
     for (int i = 0; i < cases; ++i) {
         std::string const pattern = maker.pattern();
         result<onig_regex> regex = compile_onig_regex(pattern, 0);
@@ -156,8 +199,17 @@ TEST(first_characters, no_match_begins_where_the_set_rules_out) {
             ASSERT_EQ(wrapper_spans(found, match, regex.value(), begin),
                       onig_twin::describe(onig_twin::search_utf8_twin(pattern, 256, &text)))
                 << pattern << " on \"" << text << "\"";
-            for (size_t at = 0; at < characters.size(); ++at) {
-                if (set.may_begin_with(characters[at])) continue;
+            for (size_t at = 0; at <= characters.size(); ++at) {
+                std::u32string_view const rest = std::u32string_view(characters).substr(at);
+                bool const lacks_one = std::any_of(set.required.begin(), set.required.end(), [&](char32_t c) {
+                    return rest.find(c) == std::u32string_view::npos;
+                });
+                if (lacks_one) {
+                    ++lacking;
+                    ASSERT_FALSE(onig_twin::search_utf8_twin(pattern, 256, &text, static_cast<long>(at)).found)
+                        << pattern << " on \"" << text << "\" from " << at;
+                }
+                if (at == characters.size() || set.may_begin_with(characters[at])) continue;
                 onig_twin::twin_result const attempt =
                     onig_twin::search_utf8_twin("\\G(?:" + pattern + ")", 256, &text, static_cast<long>(at));
                 ASSERT_FALSE(attempt.found) << pattern << " on \"" << text << "\" at " << at;
@@ -168,6 +220,7 @@ TEST(first_characters, no_match_begins_where_the_set_rules_out) {
         }
     }
     EXPECT_GT(filtering, cases / 4);
+    EXPECT_GT(lacking, cases / 4);
 }
 
 }  // namespace

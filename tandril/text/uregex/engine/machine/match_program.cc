@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t scan_dedupe_limit = 32;  // longer lists go through the offset set
+constexpr size_t scan_dedupe_limit = 32;  // longer lists go through the key bits
 constexpr size_t first_store_room = 1024;
 constexpr uint32_t largest_list_reserve = 1u << 16;  // lists grow past it on demand
 constexpr uint32_t largest_range = 0xFFFFFFFF;
@@ -517,15 +517,19 @@ private:
                 to.push_back(t);
             }
         } else {
+            // A bit per key: a program's keys are few and dense, so the bits
+            // stay in cache, and only the words the list touched are cleared.
+            std::vector<uint64_t>& seen = s_.seen_keys;
             for (regex_thread const& t : from) {
                 uint64_t const key = dedupe_key(t);
-                unsigned long const hash = regex_offset_traits::hash(key);
-                unsigned slot = 0;
-                if (s_.offsets.find_slot(hash, key, &slot)) continue;
-                s_.offsets.insert_at(slot, hash, key);
+                size_t const word = static_cast<size_t>(key >> 6);
+                if (word >= seen.size()) seen.resize(word + 1);
+                uint64_t const bit = uint64_t{1} << (key & 63);
+                if (seen[word] & bit) continue;
+                seen[word] |= bit;
                 to.push_back(t);
             }
-            s_.offsets.clear();
+            for (regex_thread const& t : to) seen[static_cast<size_t>(dedupe_key(t) >> 6)] = 0;
         }
         from.clear();
     }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/basic_hash_set.h"
 #include "tandril/text/uregex/engine/machine/regex_bounds_dfa.h"
 #include "tandril/text/uregex/engine/machine/regex_lazy_dfa.h"
 
@@ -57,12 +56,6 @@ struct regex_run_counters {
     uint64_t bounds_characters = 0;  // characters it crossed forward
 };
 
-// De-duplication keys: a thread's pc and whether its finish could be refused.
-struct regex_offset_traits {
-    static unsigned long hash(uint64_t key) { return static_cast<unsigned long>(key) * 0x9E3779B97F4A7C15UL; }
-    static bool equal(uint64_t a, uint64_t b) { return a == b; }
-};
-
 class RegexMatchState {
 public:
     RegexMatchState() = default;
@@ -92,7 +85,7 @@ public:
     // aborts when memory runs out.
     static void grow_store_log(regex_store_log& log, size_t entries);
 
-    basic_hash_set<uint64_t, regex_offset_traits> offsets;  // de-duplicates long lists
+    std::vector<uint64_t> seen_keys;                        // de-duplicates long lists; all clear between steps
     std::vector<regex_thread> carried;                      // into the step; the next list while it runs
     std::vector<regex_thread> current;                      // the step's list, de-duplicated
     std::vector<regex_thread> pushed;                       // forks of the step, newest last
