@@ -22,6 +22,8 @@ namespace {
 
 int64_t last_motion_ns = 0;  // of any window
 bool pointer_hidden = false;
+// The window the pointer was last hidden in: each typed key asks again.
+px_window_t* hidden_in = nullptr;
 
 int64_t monotonic_ns() { return g_get_monotonic_time() * 1000; }
 
@@ -310,8 +312,9 @@ void px_window_use_cursor_regions(px_window_t* window) {
 }
 
 void px_window_hide_pointer(px_window_t* window) {
-    if (!window || monotonic_ns() - last_motion_ns < 250'000'000) return;
+    if (!window || (pointer_hidden && hidden_in == window) || monotonic_ns() - last_motion_ns < 250'000'000) return;
     pointer_hidden = true;
+    hidden_in = window;
     show_cursor_type(window, blank_cursor_type);
 }
 

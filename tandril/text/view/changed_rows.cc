@@ -156,8 +156,8 @@ changed_rows::state changed_rows::read(TextBufferView& view) const {
         diff_marker_lines const lines = mark_visible_diff_lines(view, view.visible_region());
         now.first_marker_row = lines.first_row;
         // Row and marker, in pairs.
-        for (size_t i = 0; i < lines.markers.size() && i < lines.lines.size(); ++i) {
-            now.markers.push_back(static_cast<uint32_t>(buffer.row_col(lines.lines[i].begin()).row));
+        for (size_t i = 0; i < lines.markers.size() && i < lines.rows.size(); ++i) {
+            now.markers.push_back(static_cast<uint32_t>(lines.rows[i]));
             now.markers.push_back(lines.markers[i]);
         }
     }

@@ -51,10 +51,13 @@ diff_marker_lines mark_visible_diff_lines(TextBufferView const& view, SelectionR
     if (visible.end() >= size && lines[lines.size() - 1].end() != size) lines.add(SelectionRegion(size, size));
 
     std::vector<LineChange> const kinds = buffer.change_tracker().line_change_kinds(lines);
+    // The visible lines, the one stretched below them and the empty text end
+    // follow each other row by row: their rows need no lookup.
     size_t const skipped = extended_up ? 1 : 0;
     for (size_t i = skipped; i < lines.size() && i < kinds.size(); ++i) {
         result.markers.push_back(static_cast<uint32_t>(kinds[i]));
         result.lines.push_back(lines[i]);
+        result.rows.push_back(result.first_row + static_cast<int64_t>(i - skipped));
     }
     return result;
 }

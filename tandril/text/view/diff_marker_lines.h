@@ -17,6 +17,8 @@ struct diff_marker_lines {
     // crossing the bottom edge, and an empty region at the text end when
     // it is visible.
     std::vector<SelectionRegion> lines;
+    // The row each region of `lines` begins on.
+    std::vector<int64_t> rows;
     // The row of the first visible line.
     int64_t first_row = 0;
 };

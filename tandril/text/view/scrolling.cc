@@ -99,19 +99,24 @@ void show_selection(TextBufferView& view, SelectionSet const& selection, uint32_
     rect band = visible_band(view, true);
     band.y0 += view.style.line_padding_top;
     band.y1 += view.style.line_padding_top;
-    int64_t const first_shown = view.layout_to_text({band.x0, band.y0});
-    int64_t const last_shown = view.layout_to_text({band.x1, band.y1});
 
     std::vector<SelectionRegion> const& regions = selection.regions();
-    auto const first = std::lower_bound(regions.begin(), regions.end(), first_shown,
-                                        [](SelectionRegion const& r, int64_t p) { return r.b < p; });
-    auto const past = std::upper_bound(regions.begin(), regions.end(), last_shown,
-                                       [](int64_t p, SelectionRegion const& r) { return p < r.b; });
     size_t const count = regions.size();
-    size_t from = static_cast<size_t>(first - regions.begin());
-    size_t to = std::max(from, static_cast<size_t>(past - regions.begin()));
-    if (from > 0) --from;
-    if (to < count) ++to;
+    size_t from = 0, to = count;
+    // The carets near the band; a lone caret is the one to show whatever the
+    // band holds, and typing should not pay two hit tests for it.
+    if (count > 1) {
+        int64_t const first_shown = view.layout_to_text({band.x0, band.y0});
+        int64_t const last_shown = view.layout_to_text({band.x1, band.y1});
+        auto const first = std::lower_bound(regions.begin(), regions.end(), first_shown,
+                                            [](SelectionRegion const& r, int64_t p) { return r.b < p; });
+        auto const past = std::upper_bound(regions.begin(), regions.end(), last_shown,
+                                           [](int64_t p, SelectionRegion const& r) { return p < r.b; });
+        from = static_cast<size_t>(first - regions.begin());
+        to = std::max(from, static_cast<size_t>(past - regions.begin()));
+        if (from > 0) --from;
+        if (to < count) ++to;
+    }
 
     SelectionRegion const* nearest = &regions[from];
     double nearest_distance = std::numeric_limits<double>::infinity();
