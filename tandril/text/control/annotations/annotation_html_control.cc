@@ -157,9 +157,10 @@ void annotation_html_control::draw(px_render_context* context, rect dirty) {
                                           {fade_from, 0, end, line_height});
         context->fill_rect(rect_style(with_alpha(background, 255)), {end, 0, box.x1, line_height});
         if (mark_font) {
+            // Fonts draw from the line's top, as the text beside it does.
             float const x = static_cast<float>(std::max(box.x1 - fade - overhang, fade_from));
             mark_font->draw(canvas, more_mark, more_mark + 1, color::from_rgba32(mark_colour), false, color(), false, x,
-                            mark_font->ascent(), 0, 0);
+                            0, 0, 0);
         }
     }
     // Dimming mixes every colour drawn with the background: 100/256 of the

@@ -63,9 +63,6 @@ layout_walker::layout_walker(layout_params const& params, layout_state const& en
                            layout_observer* observer, double top)
     : params_(params),
       font_(*params.font),
-      observer_(observer),
-      clusters_wanted_(observer && observer->wants_clusters()),
-      nearest_x_(observer ? observer->nearest_boundary_x() : std::numeric_limits<double>::quiet_NaN()),
       x_(entry.x),
       y_(top),
       line_x_(entry.line_x),
@@ -75,7 +72,14 @@ layout_walker::layout_walker(layout_params const& params, layout_state const& en
       indent_level_(entry.indent_level),
       position_(position) {
     std::copy(std::begin(entry.level_histogram), std::end(entry.level_histogram), level_histogram_);
+    observe(observer);
     if (params.folds) next_fold_ = params.folds->upper_bound(position) - params.folds->begin();
+}
+
+void layout_walker::observe(layout_observer* observer) {
+    observer_ = observer;
+    clusters_wanted_ = observer && observer->wants_clusters();
+    nearest_x_ = observer ? observer->nearest_boundary_x() : std::numeric_limits<double>::quiet_NaN();
 }
 
 layout_state layout_walker::state() const {

@@ -154,6 +154,8 @@ public:
                  layout_observer* observer = nullptr, double top = 0);
 
     void step(layout_run const& run);
+    // From here on `observer` hears of every unit placed.
+    void observe(layout_observer* observer);
 
     layout_state state() const;
     // The position of the next run.
@@ -191,9 +193,9 @@ private:
 
     layout_params const& params_;
     UnicodeFont& font_;
-    layout_observer* observer_;
-    bool clusters_wanted_;
-    double nearest_x_;
+    layout_observer* observer_ = nullptr;
+    bool clusters_wanted_ = false;
+    double nearest_x_ = 0;
     double x_;
     double y_ = 0;
     double line_x_;

@@ -373,6 +373,19 @@ int64_t hit_over_every_unit(layout_params const& params, run_list const& list, d
     return best;
 }
 
+// The hit test over the runs as two blocks cut at run `cut`, as the storage
+// walks them: the second from the state and top the first leaves.
+int64_t hit_in_two_blocks(layout_params const& params, run_list const& list, size_t cut, double x, double y,
+                          hit_test::mode_t mode) {
+    layout_walker first(params, initial_layout_state(params), 0);
+    for (size_t i = 0; i < cut; ++i) first.step(list.runs[i]);
+    hit_test test(x, y, mode);
+    hit_test_block(params, list.runs.data(), cut, 0, initial_layout_state(params), 0, &test);
+    hit_test_block(params, list.runs.data() + cut, list.runs.size() - cut, first.position(), first.state(), first.y(),
+                   &test);
+    return test.best_position;
+}
+
 TEST_F(layout_walk, a_hit_test_that_stops_below_the_point_finds_what_the_whole_walk_finds) {
     std::mt19937 rng(41);
     std::vector<ScopeName const*> const scope_choice{names.prose, names.code};
@@ -383,6 +396,10 @@ TEST_F(layout_walk, a_hit_test_that_stops_below_the_point_finds_what_the_whole_w
         SCOPED_TRACE("case " + std::to_string(c));
         run_list list;
         list.text = random_text(rng, 300 + rng() % 600);
+        // Every other case holds long lines that wrap over many rows.
+        if (c % 2)
+            for (char32_t& ch : list.text)
+                if (ch == U'\n' && rng() % 6) ch = U'b';
         // Lines that start with a mark of no width, a cluster of its own.
         for (size_t at = list.text.size(); at-- > 0;)
             if (list.text[at] == U'\n' && rng() % 3 == 0) list.text.insert(at + 1, 1, acute);
@@ -401,17 +418,49 @@ TEST_F(layout_walk, a_hit_test_that_stops_below_the_point_finds_what_the_whole_w
             phantom.phantom = phantoms[rng() % 2].get();
             phantom.phantom_kind = static_cast<uint8_t>(rng() % 5);
         }
-        layout const l(40, rng() % 2 ? FLT_MAX : 70 + rng() % 200, rng() % 2, static_cast<float>(rng() % 6) - 2,
-                       static_cast<float>(rng() % 3));
+        layout l(40, c % 2 || rng() % 2 ? 70 + rng() % 200 : FLT_MAX, rng() % 2, static_cast<float>(rng() % 6) - 2,
+                 static_cast<float>(rng() % 3));
+        for (int k = 0; k < 3 && rng() % 2; ++k) {
+            int64_t const at = static_cast<int64_t>(rng() % list.text.size());
+            l.fold(at, std::min<int64_t>(at + 1 + rng() % 60, static_cast<int64_t>(list.text.size())));
+        }
         double const height = record_of(l.params(), list).rows_height + 40;
         for (int k = 0; k < 60; ++k) {
             double const x = std::uniform_real_distribution<>(-20, 300)(rng);
             double const y = std::uniform_real_distribution<>(-30, height)(rng);
             auto const mode = static_cast<hit_test::mode_t>(rng() % 3);
-            ASSERT_EQ(hit(l.params(), list, x, y, mode), hit_over_every_unit(l.params(), list, x, y, mode))
-                << "at " << x << ", " << y << " in mode " << int(mode);
+            int64_t const whole = hit_over_every_unit(l.params(), list, x, y, mode);
+            ASSERT_EQ(hit(l.params(), list, x, y, mode), whole) << "at " << x << ", " << y << " in mode " << int(mode);
+            size_t const cut = rng() % (list.runs.size() + 1);
+            ASSERT_EQ(hit_in_two_blocks(l.params(), list, cut, x, y, mode), whole)
+                << "at " << x << ", " << y << " in mode " << int(mode) << " cut at run " << cut;
         }
     }
+}
+
+TEST_F(layout_walk, a_hit_below_rows_that_offer_nothing_still_sees_a_wrapped_line_s_tail) {
+    // "aaaaaaa" wraps after four characters; "b" starts in its second row;
+    // below the line break only phantoms stand, which offer nothing to a
+    // search of rows from above.
+    run_list list;
+    list.text = U"aaaaaaab\n";
+    list.add(0, 7, names.prose);
+    list.add(7, 8, names.prose);
+    list.add(8, 9, names.prose);
+    fixed_phantom thin(5, 1);
+    list.add_phantom(9, &thin, 3);
+    list.add_phantom(9, &thin, 3);
+    layout const l(40, 50);
+    for (auto const mode : {hit_test::any_row, hit_test::rows_from_above}) {
+        for (double const x : {-5.0, 4.0, 16.0, 26.0, 34.0, 60.0}) {
+            for (double const y : {14.0, 22.0, 25.0, 40.0}) {
+                int64_t const whole = hit_over_every_unit(l.params(), list, x, y, mode);
+                EXPECT_EQ(hit(l.params(), list, x, y, mode), whole) << "at " << x << ", " << y << " in mode " << int(mode);
+            }
+        }
+    }
+    // The tail's first boundary is the answer: the case the skip must not lose.
+    EXPECT_EQ(hit_over_every_unit(l.params(), list, 4, 25, hit_test::rows_from_above), 4);
 }
 
 }  // namespace
