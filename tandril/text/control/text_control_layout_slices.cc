@@ -22,8 +22,8 @@ constexpr unsigned long blocks_between_clock_reads = 8;
 void tandril_text_control::schedule_layout_slice() {
     if (layout_slice && !layout_slice->cancelled) return;
     if (!view->buffer->storage().layout_deferred()) return;
-    SP<tandril_text_control> self(this);
-    layout_slice = px_set_timeout([self] { self->measure_layout_slice(); }, 0);
+    // The destructor cancels the slice, so a closed control stops measuring.
+    layout_slice = px_set_timeout([this] { measure_layout_slice(); }, 0);
 }
 
 void tandril_text_control::measure_layout_slice() {
