@@ -8,32 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tandril/text/renderer/text_token_renderer.h"
-#include "tandril/text/view/changed_rows.h"
+#include "tests/tandril/text/renderer/installed_renderer.h"
+#include "tests/tandril/text/renderer/tracked_view.h"
 #include "tests/tandril/text/view/view_drawing_fixture.h"
 
 namespace {
 
-using view_drawing_testing::drawing_view;
-
-struct installed_renderer {
-    installed_renderer() { install_text_token_renderer(); }
-    ~installed_renderer() { set_token_renderer_maker(nullptr); }
-};
-
-struct tracked_view : drawing_view {
-    explicit tracked_view(std::string const& text) : drawing_view(text) {
-        buffer->add_edit_listener(this, [this](std::vector<text_change> const& changes) { rows.add_changes(changes); });
-    }
-    ~tracked_view() { buffer->remove_listeners(this); }
-    void type_at(int64_t at, std::string const& text) {
-        select({SelectionRegion(at, at)});
-        buffer->insert(at, view_drawing_testing::u32(text), true, false);
-        select({SelectionRegion(at + 1, at + 1)});
-    }
-
-    changed_rows rows{false};
-};
+using renderer_testing::installed_renderer;
+using renderer_testing::tracked_view;
 
 TEST(changed_rows_after_load, a_load_redraws_everything_and_lays_nothing_out_until_the_view_is_laid_out) {
     installed_renderer installed;

@@ -8,28 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tandril/text/renderer/text_token_renderer.h"
-#include "tandril/text/view/changed_rows.h"
+#include "tests/tandril/text/renderer/installed_renderer.h"
+#include "tests/tandril/text/renderer/tracked_view.h"
 #include "tests/tandril/text/view/view_drawing_fixture.h"
 
 namespace {
 
-using view_drawing_testing::drawing_view;
+using renderer_testing::installed_renderer;
+using renderer_testing::tracked_view;
 using view_drawing_testing::line_height;
-
-struct installed_renderer {
-    installed_renderer() { install_text_token_renderer(); }
-    ~installed_renderer() { set_token_renderer_maker(nullptr); }
-};
-
-struct tracked_view : drawing_view {
-    explicit tracked_view(std::string const& text) : drawing_view(text) {
-        buffer->add_edit_listener(this, [this](std::vector<text_change> const& changes) { rows.add_changes(changes); });
-    }
-    ~tracked_view() { buffer->remove_listeners(this); }
-
-    changed_rows rows{false};
-};
 
 TEST(changed_rows_sideways, typing_while_scrolled_sideways_redraws_only_the_typed_rows_band) {
     installed_renderer installed;

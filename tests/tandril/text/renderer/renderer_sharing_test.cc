@@ -6,17 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "tandril/text/renderer/text_token_renderer.h"
+#include "tests/tandril/text/renderer/installed_renderer.h"
 #include "tests/tandril/text/view/view_drawing_fixture.h"
 
 namespace {
 
+using renderer_testing::installed_renderer;
 using view_drawing_testing::drawing_view;
-
-// The views make text_token_renderers while it lives.
-struct installed_renderer {
-    installed_renderer() { install_text_token_renderer(); }
-    ~installed_renderer() { set_token_renderer_maker(nullptr); }
-};
 
 SP<TextBufferView> second_view(drawing_view& v) {
     SP<TextBufferView> view = v.buffer->create_view(&v.fonts, false);
