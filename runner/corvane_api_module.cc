@@ -13,6 +13,7 @@
 #include "core/utf_conversions.h"
 #include "core/work_queue.h"
 #include "runner/listened_hooks.h"
+#include "runner/listened_hooks_report.h"
 #include "runner/local_functions.h"
 #include "runner/multi_completion_list.h"
 #include "runner/python_conversions.h"
@@ -159,6 +160,7 @@ PyObject* set_listened_hooks_method(PyObject*, PyObject* args) {
         PyErr_Clear();
         set_listened_hooks(std::nullopt);
     }
+    report_listened_hooks();
     Py_RETURN_NONE;
 }
 

@@ -11,7 +11,9 @@
 #include "core/work_queue.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/decode_message.h"
+#include "plugin/transport/event_hooks.h"
 #include "runner/listened_hooks.h"
+#include "runner/listened_hooks_report.h"
 #include "runner/pending_notifications.h"
 #include "runner/py_call.h"
 #include "runner/request_functions.h"
@@ -37,55 +39,16 @@ void queue_plugin_call(char const* function) {
 template <uint32_t Id>
 using tag = std::integral_constant<uint32_t, Id>;
 
-// Notifications, events 7 to 32: the function, whether it has an
-// asynchronous form (its name + "_async"), and whether a view is attached
-// first.
-struct notification {
-    char const* function;
-    char const* async_function;
-    bool attaches_view;
-};
-
-constexpr notification notifications[] = {
-    {"on_modified", "on_modified_async", false},
-    {"on_selection_modified", "on_selection_modified_async", false},
-    {"on_load", "on_load_async", true},
-    {"on_revert", "on_revert_async", true},
-    {"on_reload", "on_reload_async", true},
-    {"on_pre_save", "on_pre_save_async", false},
-    {"on_post_save", "on_post_save_async", false},
-    {"on_activated", "on_activated_async", false},
-    {"on_deactivated", "on_deactivated_async", false},
-    {"on_pre_close", nullptr, false},
-    {"on_close", nullptr, false},
-    {"detach_view", nullptr, false},
-    {"on_new", "on_new_async", true},
-    {"on_clone", "on_clone_async", true},
-    {"on_pre_move", nullptr, false},
-    {"on_post_move", "on_post_move_async", false},
-    {"on_new_buffer", "on_new_buffer_async", false},
-    {"on_associate_buffer", "on_associate_buffer_async", false},
-    {"on_close_buffer", "on_close_buffer_async", false},
-    {"on_new_project", "on_new_project_async", false},
-    {"on_load_project", "on_load_project_async", false},
-    {"on_pre_save_project", nullptr, false},
-    {"on_post_save_project", "on_post_save_project_async", false},
-    {"on_pre_close_project", nullptr, false},
-    {"on_new_window", "on_new_window_async", false},
-    {"on_pre_close_window", nullptr, false},
-};
-static_assert(std::size(notifications) == 32 - 7 + 1);
-
 template <uint32_t Id>
     requires(Id >= 7 && Id <= 32)
 int32_t on_event(tag<Id>, uint32_t object) {
-    notification const& n = notifications[Id - 7];
+    plugin_api::notification_hooks const& n = plugin_api::notification_events[Id - 7];
     if (n.attaches_view) py_call(plugin_module, "attach_view", object);
-    if (char const* async_function = n.async_function; async_function && hook_listened(async_function)) {
+    if (char const* async_function = n.async_hook; async_function && hook_listened(async_function)) {
         async_work_queue().push([async_function, object] { py_call(plugin_module, async_function, object); });
     }
     // Event 18 detaches the view's listeners: no hook of theirs.
-    if (Id == 18 || hook_listened(n.function)) py_call(plugin_module, n.function, object);
+    if (Id == 18 || hook_listened(n.hook)) py_call(plugin_module, n.hook, object);
     return 0;
 }
 
@@ -389,6 +352,10 @@ void run_notification(uint32_t event_id, std::string const& argument) {
         send_request<2>(commands);
     } else if (event_id == 40) {
         reload_plugin(argument);
+        // Told even when the names stay: the editor sends every event
+        // until it learns that this load is over.
+        note_reload_done();
+        report_listened_hooks();
     } else if (event_id == 44) {
         py_call(plugin_module, "notify_application_commands");
     }

@@ -13,6 +13,8 @@ namespace {
 mutex g_lock;
 bool g_names_known = false;
 std::set<std::string, std::less<>> g_names;
+uint32_t g_sequence = 0;
+uint32_t g_reloads_done = 0;
 
 }  // namespace
 
@@ -27,4 +29,16 @@ void set_listened_hooks(std::optional<std::vector<std::string>> names) {
     lock_guard hold(&g_lock);
     g_names_known = names.has_value();
     g_names.swap(fresh);
+}
+
+void note_reload_done() {
+    lock_guard hold(&g_lock);
+    ++g_reloads_done;
+}
+
+listened_hooks_snapshot take_listened_hooks_snapshot() {
+    lock_guard hold(&g_lock);
+    listened_hooks_snapshot snapshot{++g_sequence, g_reloads_done, std::nullopt};
+    if (g_names_known) snapshot.names.emplace(g_names.begin(), g_names.end());
+    return snapshot;
 }

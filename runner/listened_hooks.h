@@ -6,6 +6,7 @@
 // queued, for that call would reach no listener. The answer needs no
 // interpreter lock, so such an event touches no Python at all.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,3 +17,14 @@
 bool hook_listened(char const* hook);
 // The names, or none when every hook must count as listened. Any thread.
 void set_listened_hooks(std::optional<std::vector<std::string>> names);
+// An event 40 load has finished. Main thread.
+void note_reload_done();
+
+// What the editor is told; `sequence` grows with each snapshot, so the
+// editor can drop a report that another thread's newer one overtook.
+struct listened_hooks_snapshot {
+    uint32_t sequence;
+    uint32_t reloads_done;
+    std::optional<std::vector<std::string>> names;
+};
+listened_hooks_snapshot take_listened_hooks_snapshot();

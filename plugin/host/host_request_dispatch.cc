@@ -15,6 +15,7 @@
 #include "plugin/host/input_check_requests.h"
 #include "plugin/host/resource_requests.h"
 #include "plugin/host/runner_events.h"
+#include "plugin/host/runner_listened_hooks.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/host/settings_requests.h"
 #include "plugin/host/signature_requests.h"
@@ -530,6 +531,11 @@ void host_request(tag<188>, uint64_t, uint32_t a0, bool a1) { api_view_set_overw
 void host_request(tag<194>, uint64_t, uint32_t a0) { api_view_clear_undo_stack(a0); }
 void host_request(tag<280>, uint64_t runner_index, plugin_command_list const& commands) {
     api_notify_application_commands(runner_index, commands);
+}
+
+void host_request(tag<282>, uint64_t runner_index, uint32_t sequence, uint32_t reloads_done,
+                  std::optional<std::vector<std::string>> const& names) {
+    take_runner_listened_hooks(runner_index, sequence, reloads_done, names);
 }
 
 // Whether a command would take palette input.

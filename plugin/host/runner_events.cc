@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "plugin/host/runner_listened_hooks.h"
 #include "plugin/plugin_runner_table.h"
 #include "plugin/python_version.h"
 #include "plugin/transport/send_helper.h"
@@ -29,10 +30,12 @@ int64_t running_runner(int version) {
     return index;
 }
 
+// The runner it was written to, else -1.
 template <typename... Args>
-void send_void(int version, uint32_t event_id, Args const&... args) {
+int64_t send_void(int version, uint32_t event_id, Args const&... args) {
     int64_t const index = running_runner(version);
-    if (index >= 0) send_helper<void>(event_id, uint64_t(index)).send_message(args...);
+    if (index < 0 || !send_helper<void>(event_id, uint64_t(index)).send_message(args...)) return -1;
+    return index;
 }
 
 template <typename... Args>
@@ -79,7 +82,8 @@ int plugin_exec_string(int version, std::string const& text) {
 }
 
 void plugin_reload_plugin(int version, std::string const& module_name) {
-    send_void(version, event_reload_plugin, module_name);
+    int64_t const index = send_void(version, event_reload_plugin, module_name);
+    if (index >= 0) note_runner_reload_sent(uint64_t(index));
 }
 
 int plugin_reload_plugin_blocking(int version, std::string const& module_name) {

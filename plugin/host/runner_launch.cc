@@ -8,6 +8,7 @@
 #include "core/process_monitor.h"
 #include "core/spawn_process.h"
 #include "plugin/host/runner_host_state.h"
+#include "plugin/host/runner_listened_hooks.h"
 #include "plugin/host/runner_supervision.h"
 #include "plugin/python_version.h"
 #include "plugin/runner_request_reader.h"
@@ -70,6 +71,7 @@ bool launch_plugin_runner(int version) {
         return false;
     }
     runner.process = std::move(spawned.value());
+    forget_runner_listened_hooks(index);
     runner.running = 1;
     runner.state = runner_started;
     start_process_monitor_thread(unsigned(runner.process.pid()), [index] { on_runner_exit(index); });

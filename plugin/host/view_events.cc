@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "plugin/host/runner_listened_hooks.h"
 #include "plugin/plugin_runner_table.h"
 #include "plugin/transport/api_records.h"
 #include "plugin/transport/send_helper.h"
@@ -19,11 +20,12 @@ enum : uint32_t {
 };
 
 // Sends to each running runner in table order until `stop` holds for an
-// answer; the send helper skips a runner that is not online.
+// answer; the send helper skips a runner that is not online, and a runner
+// none of whose plug-ins hears the event is skipped too.
 template <typename T, typename Stop, typename... Args>
 std::optional<T> send_in_order(uint32_t event_id, Stop stop, Args const&... args) {
     for (uint64_t index = 0; index < plugin_runner_count; ++index) {
-        if (plugin_runner(index).running.load() != 1) continue;
+        if (plugin_runner(index).running.load() != 1 || !runner_hears_event(index, event_id)) continue;
         std::optional<T> answer = send_helper<T>(event_id, index).send_message(args...);
         if (answer && stop(*answer)) return answer;
     }

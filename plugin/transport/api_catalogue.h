@@ -1,6 +1,6 @@
 #pragma once
 // The plug-in API's two catalogues, which the editor and the runners both
-// include: the requests (runner to editor, ids 1 to 281) and the events
+// include: the requests (runner to editor, ids 1 to 282) and the events
 // (editor to runner, ids 1 to 71), each with its name, its argument types in
 // wire order and its result type. A void result marks a call without a reply
 // id and without a reply. Generated once from the API's tables; kept by hand
@@ -30,7 +30,7 @@ struct api_request;
 template <uint32_t Id>
 struct api_event;
 
-inline constexpr uint32_t api_request_count = 281;
+inline constexpr uint32_t api_request_count = 282;
 inline constexpr uint32_t api_event_count = 71;
 
 // Null for an id outside the catalogue.
@@ -1445,6 +1445,14 @@ struct api_request<280> : api_message<void, std::vector<std::pair<object_id, std
 template <>
 struct api_request<281> : api_message<void, uint32_t, std::vector<value>> {
     static constexpr char const name[] = "api_window_automate_ui";
+};
+
+// The runner's report of the hooks its plug-ins listen to: a number that
+// grows with each report, the count of event 40 loads it has finished, and
+// the names (none while every hook must count as listened).
+template <>
+struct api_request<282> : api_message<void, uint32_t, uint32_t, std::optional<std::vector<std::string>>> {
+    static constexpr char const name[] = "api_listened_hooks";
 };
 
 // Events.

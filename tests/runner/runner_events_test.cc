@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -151,6 +152,18 @@ def listen():
     corvane_api.set_timeout(callback, 0)
 )";
 
+constexpr uint32_t listened_hooks_request = 282;
+
+struct hooks_report {
+    uint32_t sequence = 0;
+    uint32_t reloads_done = 0;
+    std::optional<std::vector<std::string>> names;
+};
+
+bool reports_hook(hooks_report const& report, std::string const& hook) {
+    return report.names && std::find(report.names->begin(), report.names->end(), hook) != report.names->end();
+}
+
 class runner_events_threads : public runner_rig {
 protected:
     void SetUp() override {
@@ -188,6 +201,10 @@ protected:
             binary_input_stream in(message.data, message.data + message.length);
             uint32_t const id = read_primitive<uint32_t>(in);
             if (id == 0 || id > api_request_count) continue;
+            if (id == listened_hooks_request) {
+                note_hooks_report(in);
+                continue;
+            }
             std::string entry = "request " + std::to_string(id);
             if (id == 3) in >> entry;
             if (id == 2) {
@@ -200,6 +217,31 @@ protected:
             async_log.push_back(entry);
             async_changed.notify_all();
         }
+    }
+
+    // Request 282, from either channel: kept apart from the logs, which
+    // note what the plug-ins asked for.
+    void note_hooks_report(binary_input_stream& in) {
+        hooks_report report;
+        in >> report.sequence >> report.reloads_done >> report.names;
+        EXPECT_TRUE(in.ok() && in.cur == in.end);
+        std::lock_guard hold(async_lock);
+        hooks_reports.push_back(std::move(report));
+        async_changed.notify_all();
+    }
+
+    // The newest report once one counts `reloads` finished loads, or a
+    // report with no names after 20 s.
+    hooks_report newest_hooks_report(uint32_t reloads) {
+        std::unique_lock hold(async_lock);
+        hooks_report newest{0, 0, std::nullopt};
+        async_changed.wait_for(hold, std::chrono::seconds(20), [&] {
+            for (hooks_report const& r : hooks_reports) {
+                if (r.sequence > newest.sequence) newest = r;
+            }
+            return newest.reloads_done == reloads;
+        });
+        return newest.reloads_done == reloads ? newest : hooks_report{0, 0, std::nullopt};
     }
 
     // The first entry on "arecv" that starts with the prefix, or "" after 20 s.
@@ -276,6 +318,10 @@ protected:
             ADD_FAILURE() << "request " << id;
             return;
         }
+        if (id == listened_hooks_request) {
+            note_hooks_report(in);
+            return;
+        }
         request_message request{id, 0, &in};
         if (api_request_has_result(id)) request.reply_id = read_primitive<uint32_t>(in);
         if (id == 3) {
@@ -294,6 +340,7 @@ protected:
     std::condition_variable async_changed;
     std::vector<std::string> async_log;
     std::vector<std::string> recv_log;
+    std::vector<hooks_report> hooks_reports;
     std::function<bool(request_message const&)> on_recv;
     uint32_t last_reply_id = 0;
 };
@@ -425,6 +472,31 @@ class Anything(corvane.EventListener):
             raise AttributeError(name)
         return lambda *args: None
 )";
+
+// The editor learns the hooks the listeners have before the answer to the
+// event that changed them, and learns that an event 40 load is over; a
+// module that may answer any name makes the hooks unknown.
+TEST_F(runner_events_threads, the_editor_is_told_the_hooks_before_the_answer) {
+    write_plugin("Probe", "probe", probe_plugin);
+    write_plugin("Dynamic", "dynamic", dynamic_plugin);
+    EXPECT_EQ(send_event<42>(std::string("Recorder.recorder")), 0);
+    EXPECT_EQ(send_event<41>(std::string("Probe.probe")), 0);
+    hooks_report const probed = newest_hooks_report(1);
+    EXPECT_TRUE(reports_hook(probed, "on_modified"));
+    EXPECT_TRUE(reports_hook(probed, "on_selection_modified_async"));
+    EXPECT_FALSE(reports_hook(probed, "on_selection_modified"));
+    EXPECT_FALSE(reports_hook(probed, "on_hover"));
+
+    send_event<40>(std::string("Third.third"));
+    hooks_report const loaded = newest_hooks_report(2);
+    EXPECT_GT(loaded.sequence, probed.sequence);
+    EXPECT_TRUE(reports_hook(loaded, "on_modified")) << "the load of a module without listeners keeps the hooks";
+
+    EXPECT_EQ(send_event<41>(std::string("Dynamic.dynamic")), 0);
+    hooks_report const dynamic = newest_hooks_report(2);
+    EXPECT_GT(dynamic.sequence, loaded.sequence);
+    EXPECT_FALSE(dynamic.names.has_value());
+}
 
 // An event whose hook no loaded listener has reaches no Python, its queued
 // half neither; the set follows loads, unloads, attaches and detaches, and

@@ -128,12 +128,16 @@ protected:
         ASSERT_TRUE(shm_write(bundle->write_channel, &id, sizeof id));
     }
 
-    // Takes request 1, sends event 1 and expects the orderly end.
+    // Takes request 1, sends event 1 and expects the orderly end. The
+    // report of the listened hooks (282) that loading corvane_plugin sends
+    // may come first.
     void end_after_ready() {
         string_buffer message;
-        ASSERT_TRUE(next_request(&message));
         uint32_t id = 0;
-        std::memcpy(&id, message.data, std::min<size_t>(message.length, 4));
+        do {
+            ASSERT_TRUE(next_request(&message));
+            std::memcpy(&id, message.data, std::min<size_t>(message.length, 4));
+        } while (id == 282);
         EXPECT_EQ(id, 1u);
         send_shutdown();
         EXPECT_EQ(finish(), 0) << read_text(root / "stdout");

@@ -28,6 +28,7 @@
 #include "plugin/editor_transport_side.h"
 #include "plugin/host/host_request_dispatch.h"
 #include "plugin/host/runner_host_state.h"
+#include "plugin/host/runner_listened_hooks.h"
 #include "plugin/plugin_runner_table.h"
 #include "plugin/transport/api_catalogue.h"
 #include "plugin/transport/runner_channels.h"
@@ -56,6 +57,7 @@ public:
             plugin_runner_entry& runner = plugin_runner(i);
             runner.running = 1;
             runner.state = runner_started;
+            forget_runner_listened_hooks(i);
         }
         set_transport_side(&side);
         if (!created) return;
@@ -72,6 +74,7 @@ public:
             runner.state = runner_none;
             runner.flags = 0;
             runner.bundle = nullptr;
+            forget_runner_listened_hooks(i);
         }
         set_transport_side(nullptr);
         runner_host() = runner_host_state();

@@ -37,10 +37,10 @@ TEST(api_catalogue, the_events_the_editor_waits_for_are_those_with_a_result) {
     }
 }
 
-TEST(api_catalogue, forty_seven_requests_have_no_result) {
+TEST(api_catalogue, forty_eight_requests_have_no_result) {
     int without = 0;
     for (uint32_t id = 1; id <= api_request_count; ++id) without += !api_request_has_result(id);
-    EXPECT_EQ(without, 47);
+    EXPECT_EQ(without, 48);
 }
 
 // Every argument list and result of both catalogues has a wire form: its
@@ -62,7 +62,7 @@ bool round_trips_zero() {
 
 template <template <uint32_t> class Message, uint32_t... Index>
 int count_failures(std::integer_sequence<uint32_t, Index...>) {
-    // An array, not a fold: 281 terms pass the compilers' nesting limits.
+    // An array, not a fold: 282 terms pass the compilers' nesting limits.
     bool const passed[] = {(round_trips_zero<typename Message<Index + 1>::arguments>() &&
                             round_trips_zero<typename Message<Index + 1>::result>())...};
     int failures = 0;
