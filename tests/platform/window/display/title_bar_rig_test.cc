@@ -115,7 +115,9 @@ TEST_F(title_bar_rig_threads, full_screen_by_the_window_manager_reaches_the_titl
     ASSERT_EQ(toggle(), 0);
     ASSERT_TRUE(run_gtk_until([&] { return !px_window_is_fullscreen(w.native) && !bar->hides_in_full_screen(); }));
     EXPECT_EQ(std::count(content->kinds.begin(), content->kinds.end(), int(input_event_kind::left_full_screen)), 1);
-    EXPECT_EQ(content->frame(), (rect{0, 0, 300, 200}));
+    // The window's own size comes back in a later configure than the state.
+    EXPECT_TRUE(run_gtk_until([&] { return content->frame() == rect{0, 0, 300, 200}; }))
+        << content->frame().x1 << " x " << content->frame().y1;
 }
 
 }  // namespace
