@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/editor_program_test.h"
 
@@ -26,9 +28,11 @@ protected:
         struct stat st;
         return ::stat(path.c_str(), &st) == 0;
     }
-    // The file once it no longer holds `before`, or after about 20 s.
-    std::string wait_for_change(std::string const& file, std::string const& before) {
-        for (int tries = 0; tries < 400 && read(file) == before; ++tries) usleep(50000);
+    // The file once it holds one of `texts` (a save may be caught half
+    // written), or what it holds after about 20 s.
+    std::string wait_for_one_of(std::string const& file, std::vector<std::string> const& texts) {
+        auto held = [&](std::string const& now) { return std::find(texts.begin(), texts.end(), now) != texts.end(); };
+        for (int tries = 0; tries < 400 && !held(read(file)); ++tries) usleep(50000);
         return read(file);
     }
 };
@@ -60,9 +64,10 @@ TEST_F(build_program, ctrl_b_builds_into_the_output_panel_and_f4_goes_to_the_err
         ASSERT_TRUE(desktop.xdotool({"key", "F4"}));
         ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "X"}));
         ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
-        saved = wait_for_change(file, original);
+        std::string const at_start = "X" + original;
+        saved = wait_for_one_of(file, {expected, at_start});
         if (saved == expected) break;
-        ASSERT_EQ(saved, "X" + original) << "F4 went somewhere else";
+        ASSERT_EQ(saved, at_start) << "F4 went somewhere else";
         ASSERT_TRUE(desktop.xdotool({"key", "ctrl+z"}));
         ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
         ASSERT_EQ(wait_for_text(file, original), original);
