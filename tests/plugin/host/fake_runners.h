@@ -14,6 +14,7 @@
 // (false: the usual 0).
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -91,6 +92,16 @@ public:
         for (noted_event const& e : events(index))
             result.push_back(std::to_string(e.id) + (e.argument.empty() ? "" : " " + e.argument));
         return result;
+    }
+    // Both runners' events as "runner:id", in arrival order.
+    std::vector<std::string> arrival_order() {
+        std::map<uint64_t, std::string> by_order;
+        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
+            for (noted_event const& e : events(i)) by_order[e.order] = std::to_string(i) + ":" + std::to_string(e.id);
+        }
+        std::vector<std::string> out;
+        for (auto const& [order, text] : by_order) out.push_back(text);
+        return out;
     }
     void forget() {
         std::lock_guard<std::mutex> hold(lock);

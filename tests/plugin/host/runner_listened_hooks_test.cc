@@ -40,23 +40,11 @@ protected:
         serve_request(runner, listened_hooks_request, 0, sequence, reloads_done, hooks);
     }
 
-    // Both runners' events as "runner:id", in arrival order; the blocking
-    // sends have all been answered when the calls return.
-    std::vector<std::string> arrivals() {
-        std::map<uint64_t, std::string> by_order;
-        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
-            for (auto const& e : runners.events(i)) by_order[e.order] = std::to_string(i) + ":" + std::to_string(e.id);
-        }
-        std::vector<std::string> out;
-        for (auto const& [order, text] : by_order) out.push_back(text);
-        return out;
-    }
-
     // Whether event 7 reached each runner, the noted events forgotten after.
     std::vector<std::string> who_gets_on_modified() {
         runners.forget();
         plugin_on_view_event(on_modified_event, 4);
-        std::vector<std::string> got = arrivals();
+        std::vector<std::string> got = runners.arrival_order();
         runners.forget();
         return got;
     }
@@ -86,7 +74,7 @@ TEST_F(runner_listened_hooks_threads, an_unheard_event_is_left_out_and_a_heard_o
     plugin_on_hover(4, 12, 1);
     // 9 attaches a view's listeners and 18 detaches them, and 38 is
     // answered later by request: always sent.
-    EXPECT_EQ(arrivals(), (std::vector<std::string>{"0:7", "1:8", "0:9", "1:9", "0:18", "1:18", "1:35", "0:38",
+    EXPECT_EQ(runners.arrival_order(), (std::vector<std::string>{"0:7", "1:8", "0:9", "1:9", "0:18", "1:18", "1:35", "0:38",
                                                     "1:38"}));
 }
 

@@ -23,17 +23,6 @@ protected:
         for (uint64_t i = 0; i < plugin_runner_count; ++i) plugin_runner(i).online = 1;
     }
 
-    // Both runners' events as "runner:id", in arrival order.
-    std::vector<std::string> arrivals() {
-        std::map<uint64_t, std::string> by_order;
-        for (uint64_t i = 0; i < plugin_runner_count; ++i) {
-            for (auto const& e : runners.events(i)) by_order[e.order] = std::to_string(i) + ":" + std::to_string(e.id);
-        }
-        std::vector<std::string> out;
-        for (auto const& [order, text] : by_order) out.push_back(text);
-        return out;
-    }
-
     fake_runners runners;
 };
 
@@ -47,13 +36,13 @@ TEST_F(view_events_threads, each_event_goes_to_the_3_3_runner_first) {
         expected.push_back("0:" + std::to_string(event));
         expected.push_back("1:" + std::to_string(event));
     }
-    EXPECT_EQ(arrivals(), expected);
+    EXPECT_EQ(runners.arrival_order(), expected);
 }
 
 TEST_F(view_events_threads, an_offline_runner_is_not_asked) {
     plugin_runner(0).online = 0;
     plugin_on_view_event(7, 4);
-    EXPECT_EQ(arrivals(), std::vector<std::string>{"1:7"});
+    EXPECT_EQ(runners.arrival_order(), std::vector<std::string>{"1:7"});
 }
 
 // Rewrites and context answers per runner; the first that counts wins and
@@ -90,7 +79,7 @@ TEST_F(view_events_threads, the_first_rewrite_and_the_first_true_context_win) {
         std::string shown = answer.name;
         if (!answer.name.empty()) shown += " " + std::to_string(answer.args.as_int());
         EXPECT_EQ(shown, r.expected);
-        EXPECT_EQ(arrivals(), r.asked);
+        EXPECT_EQ(runners.arrival_order(), r.asked);
     }
     struct context_row {
         bool first, second, expected;
@@ -106,7 +95,7 @@ TEST_F(view_events_threads, the_first_rewrite_and_the_first_true_context_win) {
         contexts[0] = r.first;
         contexts[1] = r.second;
         EXPECT_EQ(plugin_on_query_context(4, "key", 0, value(), false), r.expected);
-        EXPECT_EQ(arrivals(), r.asked);
+        EXPECT_EQ(runners.arrival_order(), r.asked);
     }
 }
 
