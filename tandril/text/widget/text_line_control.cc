@@ -75,11 +75,14 @@ void text_line_control::write_font() {
     float const size = font_.pixel_size();
     if (size != 0) {
         value const* now = shown.get_own("font_size");
-        if (!now || now->kind() != vkDOUBLE || now->as_double() != size) shown.set("font_size", value::make_double(size));
-        changed = true;
+        if (!now || now->kind() != vkDOUBLE || now->as_double() != size) {
+            shown.set("font_size", value::make_double(size));
+            changed = true;
+        }
     } else if (shown.erase("font_size")) {
         changed = true;
-    } else if (!changed) {
+    }
+    if (!changed) {
         if (has_tint()) widget_->invalidate();
         return;
     }

@@ -158,6 +158,17 @@ TEST_F(text_widgets_threads, the_theme_s_font_goes_into_the_widget_s_settings_an
     EXPECT_EQ(own.get_own("font_size")->as_double(), 15);
     EXPECT_EQ(widget->current_view()->get_settings()->get("font_face")->as_string(), "DejaVu Sans");
 
+    // A style change that keeps the font tells the view nothing.
+    int told = 0;
+    own.add_on_change(&told, [&told] { ++told; });
+    frame->on_style_changed();
+    EXPECT_EQ(told, 0);
+    frame->writable_font().set_size({16, font_size_t::px});
+    frame->on_style_changed();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(own.get_own("font_size")->as_double(), 16);
+    own.clear_on_change(&told);
+
     frame->writable_font().set_face("");
     frame->writable_font().set_size({});
     frame->on_style_changed();
