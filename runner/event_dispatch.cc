@@ -40,9 +40,9 @@ template <uint32_t Id>
 using tag = std::integral_constant<uint32_t, Id>;
 
 template <uint32_t Id>
-    requires(Id >= 7 && Id <= 32)
+    requires(Id >= plugin_api::first_notification_event && Id <= plugin_api::last_notification_event)
 int32_t on_event(tag<Id>, uint32_t object) {
-    plugin_api::notification_hooks const& n = plugin_api::notification_events[Id - 7];
+    plugin_api::notification_hooks const& n = plugin_api::notification_events[Id - plugin_api::first_notification_event];
     if (n.attaches_view) py_call(plugin_module, "attach_view", object);
     if (char const* async_function = n.async_hook; async_function && hook_listened(async_function)) {
         async_work_queue().push([async_function, object] { py_call(plugin_module, async_function, object); });
