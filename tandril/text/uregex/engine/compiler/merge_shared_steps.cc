@@ -9,6 +9,7 @@ namespace {
 
 constexpr size_t max_reach_visits = 256;
 constexpr size_t max_made_states = 4096;
+constexpr size_t max_merge_work = size_t{1} << 22;  // transitions looked at between steps, over all states
 
 // What the paths through one transition may do at the character where
 // they stand: the characters their consuming steps take (below 128 as
@@ -117,7 +118,7 @@ private:
         r.wide.push_back(t);
     }
 
-    reach reach_of(regex_transition const& first) const {
+    reach reach_of(regex_transition const& first) {
         reach r;
         std::vector<uint32_t> stack, seen;
         auto take = [&](regex_transition const& t) {
@@ -139,6 +140,7 @@ private:
                 break;
             }
             seen.push_back(u);
+            work_ += a_.states[u].transitions.size();
             for (regex_transition const& t : a_.states[u].transitions) take(t);
         }
         return r;
@@ -187,7 +189,7 @@ private:
         transition_list const list = a_.states[s].transitions;
         size_t const n = list.size();
         std::vector<reach> reaches(n);
-        std::vector<bool> reached(n, false), taken(n, false);
+        std::vector<bool> reached(n, false), taken(n, false), in_group(n, false);
         auto reach_at = [&](size_t i) -> reach const& {
             if (!reached[i]) {
                 reaches[i] = reach_of(list[i]);
@@ -201,16 +203,18 @@ private:
             if (taken[i]) continue;
             regex_transition t = list[i];
             group.assign(1, i);
-            for (size_t j = i + 1; j < n && mergeable(t); ++j) {
+            for (size_t j = i + 1; j < n && mergeable(t) && work_ < max_merge_work; ++j) {
                 if (taken[j] || list[j].kind != t.kind || list[j].value != t.value || !mergeable(list[j])) continue;
                 // The transitions between that stay behind must not meet it.
                 bool passes = true;
-                for (size_t k = i + 1; k < j && passes; ++k) {
-                    bool const in_group = std::find(group.begin(), group.end(), k) != group.end();
-                    if (!taken[k] && !in_group) passes = !meet(reach_at(k), reach_at(j));
-                }
-                if (passes) group.push_back(j);
+                work_ += j - i;
+                for (size_t k = i + 1; k < j && passes; ++k)
+                    if (!taken[k] && !in_group[k]) passes = !meet(reach_at(k), reach_at(j));
+                if (!passes) continue;
+                group.push_back(j);
+                in_group[j] = true;
             }
+            for (size_t g : group) in_group[g] = false;
             if (group.size() > 1) {
                 std::vector<uint32_t> parts;
                 for (size_t g : group) add_parts(list[g].target, &parts);
@@ -232,6 +236,7 @@ private:
     std::map<std::vector<uint32_t>, uint32_t> made_;
     std::vector<uint32_t> pending_;
     size_t transitions_left_ = 0;
+    size_t work_ = 0;
     std::map<std::pair<uint64_t, uint64_t>, bool> overlaps_;
 };
 
