@@ -8,8 +8,8 @@
 namespace {
 
 constexpr size_t max_reach_visits = 256;
-constexpr size_t max_made_states = 4096;
-constexpr size_t max_merge_work = size_t{1} << 22;  // transitions looked at between steps, over all states
+constexpr size_t max_made_states = 1024;
+constexpr size_t max_merge_work = size_t{1} << 18;  // transitions looked at between steps, over all states
 
 // What the paths through one transition may do at the character where
 // they stand: the characters their consuming steps take (below 128 as
