@@ -5,7 +5,9 @@
 // no end-of-text variants; atomic groups and possessive repeats are in
 // it), the text is valid UTF-8 and Oniguruma accepts the pattern too (with
 // the look-behinds the lexer lets it take), the match bounds agree with
-// Oniguruma's.
+// Oniguruma's. Lists whose expressions begin alike (the pattern twice, or
+// its two halves at its first line feed) answer as their expressions
+// searched alone.
 
 #include <oniguruma.h>
 
@@ -75,6 +77,39 @@ bool onig_bounds(std::string const& pattern, std::string const& text, bool* comp
     return found;
 }
 
+// The list's match against its expressions compiled alone: the earliest
+// start wins, the earlier expression among equal starts, with the bounds
+// and groups it finds alone. Lists with an expression that does not
+// compile alone are left out.
+void expect_list_matches_alone(std::vector<std::string> const& list, std::string const& text, RegexMatchState& state) {
+    int32_t expected = -1;
+    regex_span<char> expected_bounds;
+    std::vector<regex_span<char>> expected_captures;
+    std::vector<RegexSetEntry> entries;
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string const& p = list[i];
+        RegexProgram alone;
+        if (!compile_regex(alone, nullptr, p.data(), p.data() + p.size())) return;
+        regex_span<char> bounds;
+        std::vector<regex_span<char>> captures;
+        if (regex_search(alone, text.data(), text.data() + text.size(), &bounds, &captures, state) &&
+            (expected < 0 || bounds.start < expected_bounds.start)) {
+            expected = static_cast<int32_t>(i);
+            expected_bounds = bounds;
+            expected_captures = captures;
+        }
+        entries.push_back({p.data(), p.data() + p.size(), 0, -1});
+    }
+    RegexSetProgram set;
+    if (compile_regex_set(set, nullptr, entries) != 0) return;  // too large laid out together
+    regex_span<char> bounds;
+    std::vector<regex_span<char>> captures;
+    int32_t const found = regex_set_search(set, text.data(), text.data() + text.size(), text.data(),
+                                           text.data() + text.size(), 0, &bounds, &captures, state);
+    if (found != expected) __builtin_trap();
+    if (found >= 0 && (bounds != expected_bounds || captures != expected_captures)) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
@@ -104,6 +139,17 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     for (size_t from = 0; from <= std::min<size_t>(wide.size(), 16); ++from) {
         regex_set_search(set, wide.data() + from, wide.data() + wide.size(), wide.data(), wide.data() + wide.size(),
                          REGEX_RUN_REFUSE_EMPTY_AT_START, nullptr, &set_captures, state, {0});
+    }
+
+    // A list whose expressions begin alike takes their shared steps with
+    // one thread: the pattern twice, and the pattern's two halves at its
+    // first line feed, answer as their expressions searched alone.
+    size_t const cut = pattern.find('\n');
+    std::vector<std::string> lists[2] = {{pattern, pattern}, {}};
+    if (cut != std::string::npos) lists[1] = {pattern.substr(0, cut), pattern.substr(cut + 1)};
+    for (std::vector<std::string> const& list : lists) {
+        if (list.empty()) continue;
+        expect_list_matches_alone(list, text, state);
     }
 
     if (!ours || !plain_dialect(pattern) || !valid_utf8(text) || (!text.empty() && text.back() == '\n')) return 0;

@@ -1,6 +1,7 @@
 #include "tandril/text/uregex/engine/compiler/compile_regex_tree.h"
 
 #include "tandril/text/uregex/engine/compiler/generate_regex_code.h"
+#include "tandril/text/uregex/engine/compiler/merge_shared_steps.h"
 #include "tandril/text/uregex/engine/compiler/regex_automaton.h"
 
 bool compile_regex_tree(regex_node const* tree, RegexCompileCache const& cache, RegexProgram& program) {
@@ -33,6 +34,15 @@ bool compile_regex_trees(std::span<regex_node const* const> trees, RegexCompileC
         transition_list const& from = a.states[start].transitions;
         a.states[0].transitions.append(from.begin(), from.end());
     }
+    size_t const states = a.states.size();
+    transition_list const start = a.states[0].transitions;
+    merge_shared_steps(a, 0, cache);
+    merge_neighbours(a);
+    if (generate_regex_code(a, 0, cache, program)) return true;
+    // The merged states may be what outgrew the code's bounds.
+    if (a.states.size() == states) return false;
+    a.states.resize(states);
+    a.states[0].transitions = start;
     merge_neighbours(a);
     return generate_regex_code(a, 0, cache, program);
 }

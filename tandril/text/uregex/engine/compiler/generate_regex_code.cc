@@ -11,6 +11,7 @@ constexpr size_t max_code_size = size_t{1} << 20;
 constexpr int max_generate_depth = 1024;
 constexpr int max_passes = 5;
 constexpr uint32_t no_offset = 0xFFFFFFFF;
+constexpr size_t max_ascii_table_copies = 1024;  // paths laid out again by a table over ASCII
 
 using path = regex_path;
 
@@ -325,6 +326,16 @@ private:
         }
     }
 
+    bool wide_paths_worth_a_table(std::vector<path> const& run_paths) const {
+        size_t wide = 0;
+        for (path const& p : run_paths) wide += p.back().kind != transition_kind::Char;
+        if (wide < 2) return false;
+        size_t copies = 0;
+        for (uint32_t cp = 0; cp < 128; ++cp)
+            for (path const& p : run_paths) copies += accepts(p.back(), cp);
+        return copies <= max_ascii_table_copies;
+    }
+
     void plain_run(std::vector<path> const& run_paths, int depth) {
         spawn_list const list = open_spawns(run_paths.size());
         for (size_t i = 0; i < run_paths.size(); ++i) {
@@ -353,7 +364,16 @@ private:
             if (!(seen[cp >> 6] & bit)) ++distinct;
             seen[cp >> 6] |= bit;
         }
-        bool const table = n >= 2 && lo != hi && !(4 * distinct < hi - lo && n < 8);
+        bool table = n >= 2 && lo != hi && !(4 * distinct < hi - lo && n < 8);
+        // At the start, paths ending in classes would each take a thread at
+        // every character; a table over all of ASCII sends a character only
+        // to those that take it, as long as the copies of their steps stay
+        // few. (Further on, the start scan reads the plainer form better.)
+        if (depth == 0 && wide_paths_worth_a_table(run_paths)) {
+            lo = 0;
+            hi = 127;
+            table = true;
+        }
         if (!table) return plain_run(run_paths, depth);
 
         std::vector<path> defaults;

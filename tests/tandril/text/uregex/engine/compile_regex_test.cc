@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "tests/tandril/text/uregex/engine/machine_runs.h"
 
@@ -134,7 +135,9 @@ TEST(compile_regex_set, a_group_limit_makes_later_groups_plain) {
 // A list whose code outgrows the code size the layout allows: every
 // expression is unavailable and no half-laid code is left to run.
 TEST(compile_regex_set, a_failed_layout_leaves_nothing_to_run) {
-    std::vector<std::string> const patterns(200, "[a-k]{0,500}z");
+    // Each begins with a letter of its own, so that no two share their steps.
+    std::vector<std::string> patterns;
+    for (int i = 0; i < 200; ++i) patterns.push_back("\\x{" + std::to_string(1000 + i) + "}[a-k]{0,500}z");
     RegexProgram one;
     ASSERT_TRUE(compile_regex(one, nullptr, patterns[0].data(), patterns[0].data() + patterns[0].size()));
     uint32_t failures = 0;

@@ -120,12 +120,11 @@ TEST(compile_regex_tree, a_list_finishes_with_each_expressions_id) {
     RegexProgram program;
     ASSERT_TRUE(compile_patterns({"ab", "a"}, cache, &program));
     EXPECT_EQ(dump(program.bytecode),
-              "    0 0x0B02     OPCODE_COMPACT_SPAWN, target: +8\n"
-              "    2 0xC2       OPCODE_MATCH_ASCII_CHAR, cp: 0x61 (ch: a)\n"
+              "    0 0xC2       OPCODE_MATCH_ASCII_CHAR, cp: 0x61 (ch: a)\n"
+              "    1 0xCB01     OPCODE_COMPACT_SPAWN, target: +7\n"
               "    3 0xC4       OPCODE_MATCH_ASCII_CHAR, cp: 0x62 (ch: b)\n"
               "    4 0x4F000000 OPCODE_FINISH_SUCCESS, expr_id: 1\n"
-              "    8 0xC2       OPCODE_MATCH_ASCII_CHAR, cp: 0x61 (ch: a)\n"
-              "    9 0x8F000000 OPCODE_FINISH_SUCCESS, expr_id: 2\n");
+              "    8 0x8F000000 OPCODE_FINISH_SUCCESS, expr_id: 2\n");
 }
 
 TEST(compile_regex_tree, a_list_leaves_out_what_failed_and_keeps_the_rest) {
