@@ -248,10 +248,14 @@ gboolean on_touch(GtkWidget*, GdkEventTouch* gdk_event, gpointer data) {
 void show_cursor_type(px_window_t* window, int type) {
     GdkWindow* gdk_window = gtk_api.gtk_widget_get_window(static_cast<GtkWidget*>(window->gtk_window));
     if (!gdk_window) return;
+    // Every paint asks again; setting the same shape would still go to the
+    // server.
+    GdkCursor* const shown = gdk_api.gdk_window_get_cursor(gdk_window);
     if (type == no_cursor_type) {
-        gdk_api.gdk_window_set_cursor(gdk_window, nullptr);
+        if (shown) gdk_api.gdk_window_set_cursor(gdk_window, nullptr);
         return;
     }
+    if (shown && static_cast<int>(gdk_api.gdk_cursor_get_cursor_type(shown)) == type) return;
     GdkCursor* cursor = gdk_api.gdk_cursor_new_for_display(gtk_api.gtk_widget_get_display(area_of(window)),
                                                            static_cast<GdkCursorType>(type));
     gdk_api.gdk_window_set_cursor(gdk_window, cursor);

@@ -73,9 +73,11 @@ public:
     }
     px_input_client* input_client() override { return client; }
     int cursor_at(double, double) override { return cursor; }
+    void paint(px_render_context*, rect const*, int, rect) override { ++paints; }
 
     px_input_client* client = nullptr;
     int cursor = 0;
+    int paints = 0;
 
 private:
     std::vector<input_event>* events;

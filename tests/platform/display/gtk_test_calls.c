@@ -38,6 +38,16 @@ int gtk_test_shown_cursor_type(void* gtk_window) {
     return cursor ? (int)GTK(gdk_cursor_get_cursor_type)(cursor) : -1;
 }
 
+static void count_cursor_set(GObject* window, GParamSpec* property, gpointer count) {
+    (void)window;
+    (void)property;
+    ++*(int*)count;
+}
+
+void gtk_test_count_cursor_sets(void* gtk_window, int* count) {
+    g_signal_connect(GTK(gtk_widget_get_window)(gtk_window), "notify::cursor", G_CALLBACK(count_cursor_set), count);
+}
+
 static int emit(void* widget, char const* signal, GdkEvent* event) {
     gboolean handled = FALSE;
     g_signal_emit_by_name(widget, signal, event, &handled);

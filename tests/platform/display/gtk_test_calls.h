@@ -14,6 +14,9 @@ enum gtk_test_cursor { gtk_test_xterm, gtk_test_hand, gtk_test_h_arrows, gtk_tes
 // for none of its own).
 int gtk_test_cursor_type_of(enum gtk_test_cursor cursor);
 int gtk_test_shown_cursor_type(void* gtk_window);
+// From now on adds one to *count at every cursor GDK is told to show on
+// the GTK window (the same one again included); *count must outlive it.
+void gtk_test_count_cursor_sets(void* gtk_window, int* count);
 
 // GDK events handed to a widget as GTK hands them; the handler's answer.
 // Touch phases: 0 begin, 1 update, 2 end, 3 cancel.

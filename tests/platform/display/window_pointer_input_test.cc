@@ -133,6 +133,52 @@ TEST(window_pointer_threads, the_pointer_hides_only_a_while_after_the_last_motio
     EXPECT_TRUE(run_gtk_until([&] { return shown_cursor_type(window.window) == cursor(gtk_test_xterm); }));
 }
 
+// Each paint asks for the shape under the pointer; GDK is told only of a
+// change, whether the pointer shows or is hidden.
+TEST(window_pointer_threads, a_paint_sets_the_pointer_shape_only_when_it_changes) {
+    REQUIRE_TOOLS(rig);
+    int cursor_sets = 0;
+    shown_window window(rig, "Repaints");
+    gtk_test_count_cursor_sets(window.window->gtk_window, &cursor_sets);
+    window.handler->cursor = 1;
+    px_window_use_cursor_regions(window.window);
+    move_pointer_to(window, 40, 40);
+    ASSERT_TRUE(run_gtk_until([&] { return window.window->pointer_x == 40; }));
+    ASSERT_EQ(shown_cursor_type(window.window), cursor(gtk_test_xterm));
+    auto repaint = [&] {
+        int const before = window.handler->paints;
+        px_window_invalidate(window.window, 0, 0, 50, 50);
+        return run_gtk_until([&] { return window.handler->paints > before; });
+    };
+    struct {
+        int handler_cursor;
+        bool hidden;
+        int type;
+        int sets;  // at the first of two paints; the second sets none
+    } const steps[] = {{1, false, cursor(gtk_test_xterm), 0},
+                       {3, false, cursor(gtk_test_hand), 1},
+                       {0, false, -1, 1},
+                       {0, false, -1, 0},
+                       {1, false, cursor(gtk_test_xterm), 1},
+                       {1, true, cursor(gtk_test_blank), 0},
+                       {3, true, cursor(gtk_test_blank), 0}};
+    for (auto const& step : steps) {
+        window.handler->cursor = step.handler_cursor;
+        if (step.hidden && shown_cursor_type(window.window) != cursor(gtk_test_blank)) {
+            settle_gtk(400);
+            px_window_hide_pointer(window.window);
+        }
+        cursor_sets = 0;
+        ASSERT_TRUE(repaint());
+        EXPECT_EQ(shown_cursor_type(window.window), step.type) << "handler's kind " << step.handler_cursor;
+        EXPECT_EQ(cursor_sets, step.sets) << "handler's kind " << step.handler_cursor;
+        cursor_sets = 0;
+        ASSERT_TRUE(repaint());
+        EXPECT_EQ(shown_cursor_type(window.window), step.type) << "handler's kind " << step.handler_cursor;
+        EXPECT_EQ(cursor_sets, 0) << "handler's kind " << step.handler_cursor;
+    }
+}
+
 enum touch_phase { touch_begin, touch_update, touch_end, touch_cancel };
 
 // A GDK touch event handed to the drawing area, as GTK would.
