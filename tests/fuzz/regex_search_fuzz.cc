@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,18 +82,40 @@ bool onig_bounds(std::string const& pattern, std::string const& text, bool* comp
 // start wins, the earlier expression among equal starts, with the bounds
 // and groups it finds alone. Lists with an expression that does not
 // compile alone are left out.
-void expect_list_matches_alone(std::vector<std::string> const& list, std::string const& text, RegexMatchState& state) {
+// Each expression compiled alone once: the lists repeat the pattern, and
+// compiling is most of an input's time.
+class programs_alone {
+public:
+    // Null where the expression does not compile.
+    RegexProgram const* of(std::string const& pattern) {
+        auto [it, added] = programs_.try_emplace(pattern);
+        if (added)
+            it->second.compiled =
+                compile_regex(it->second.program, nullptr, pattern.data(), pattern.data() + pattern.size());
+        return it->second.compiled ? &it->second.program : nullptr;
+    }
+
+private:
+    struct entry {
+        RegexProgram program;
+        bool compiled = false;
+    };
+    std::map<std::string, entry> programs_;
+};
+
+void expect_list_matches_alone(std::vector<std::string> const& list, std::string const& text, programs_alone& alone,
+                               RegexMatchState& state) {
     int32_t expected = -1;
     regex_span<char> expected_bounds;
     std::vector<regex_span<char>> expected_captures;
     std::vector<RegexSetEntry> entries;
     for (size_t i = 0; i < list.size(); ++i) {
         std::string const& p = list[i];
-        RegexProgram alone;
-        if (!compile_regex(alone, nullptr, p.data(), p.data() + p.size())) return;
+        RegexProgram const* program = alone.of(p);
+        if (!program) return;
         regex_span<char> bounds;
         std::vector<regex_span<char>> captures;
-        if (regex_search(alone, text.data(), text.data() + text.size(), &bounds, &captures, state) &&
+        if (regex_search(*program, text.data(), text.data() + text.size(), &bounds, &captures, state) &&
             (expected < 0 || bounds.start < expected_bounds.start)) {
             expected = static_cast<int32_t>(i);
             expected_bounds = bounds;
@@ -120,11 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     std::string const text(split == begin + size ? split : split + 1, begin + size);
 
     RegexMatchState state;
-    RegexProgram program;
-    bool const ours = compile_regex(program, nullptr, pattern.data(), pattern.data() + pattern.size());
+    programs_alone alone;
+    RegexProgram const* program = alone.of(pattern);
+    bool const ours = program != nullptr;
     regex_span<char> bounds;
     std::vector<regex_span<char>> captures;
-    bool const found = ours && regex_search(program, text.data(), text.data() + text.size(), &bounds, &captures, state);
+    bool const found = ours && regex_search(*program, text.data(), text.data() + text.size(), &bounds, &captures, state);
     if (found && (bounds.start < text.data() || bounds.end > text.data() + text.size() || bounds.start > bounds.end)) {
         __builtin_trap();
     }
@@ -149,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     if (cut != std::string::npos) lists[1] = {pattern.substr(0, cut), pattern.substr(cut + 1)};
     for (std::vector<std::string> const& list : lists) {
         if (list.empty()) continue;
-        expect_list_matches_alone(list, text, state);
+        expect_list_matches_alone(list, text, alone, state);
     }
 
     if (!ours || !plain_dialect(pattern) || !valid_utf8(text) || (!text.empty() && text.back() == '\n')) return 0;
