@@ -9,10 +9,17 @@
 // After the 200 keys the typed text is erased again (not timed), so every
 // repetition starts from the same text. The counters give the median and
 // the 95th percentile of the keys in µs.
+//
+// typed_line_layout/small_c: the same keys with a layout registered, each
+// followed by the layout queries a text control makes of a typed key: the
+// caret's point three times (the caret shown, the rows that changed, the
+// scroll anchor), a hit test of the view's top and a walk over the rows of
+// a 40-row view.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +34,7 @@
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/support/latency_files.h"
 #include "tests/tandril/text/syntax/catalogue_test_loader.h"
+#include "tests/tandril/text/token/storage/layout_test_helpers.h"
 
 namespace {
 
@@ -63,29 +71,48 @@ shipped_packages& shipped() {
 
 constexpr int keys = 200;
 
+// The shipped C syntax, loaded.
+SP<SyntaxHandle> c_syntax() {
+    SP<SyntaxHandle> handle = shipped().syntaxes->get_syntax("Packages/C++/C.tmLanguage");
+    lock_guard hold(&handle->lock);
+    handle->load();
+    return handle->is_fallback() ? nullptr : handle;
+}
+
+// Counts the units of a walk.
+struct unit_count : layout_observer {
+    unsigned long units = 0;
+    void unit(layout_unit const&) override { ++units; }
+};
+
 // args: 0 start, 1 body, 2 string.
-void bm_typed_line(benchmark::State& state) {
+void typed_keys(benchmark::State& state, bool with_layout) {
     std::u32string const text = convert_utf8_to_utf32(read_bytes(test_support::small_c_file()));
     if (text.empty()) return state.SkipWithError("the small C file could not be made");
-    SP<SyntaxHandle> handle = shipped().syntaxes->get_syntax("Packages/C++/C.tmLanguage");
-    {
-        lock_guard hold(&handle->lock);
-        handle->load();
-        if (handle->is_fallback()) return state.SkipWithError("the C syntax does not load");
-    }
+    SP<SyntaxHandle> handle = c_syntax();
+    if (!handle) return state.SkipWithError("the C syntax does not load");
     std::u32string const anchor = state.range(0) == 0 ? U"" : state.range(0) == 1 ? U"return 2 * x" : U"printf(\"%d";
     int64_t const at = static_cast<int64_t>(text.find(anchor) + anchor.size());
     TokenStorage storage(handle);
     lexer_scratch scratch;
     storage.insert(0, u32substring(text), &scratch);
     storage.lex_up_to(storage.size());
+    layout_test::layout view(40, FLT_MAX);
+    uint32_t const index = with_layout ? *storage.insert_item(view.item).index : 0;
     std::u32string const typed = U"a";
     std::vector<double> samples;
+    unit_count walked;
     for (auto _ : state) {
         double total = 0;
         for (int key = 0; key < keys; ++key) {
             auto const start = std::chrono::steady_clock::now();
             storage.insert(at + key, u32substring(typed), &scratch);
+            if (with_layout) {
+                for (int ask = 0; ask < 3; ++ask)
+                    benchmark::DoNotOptimize(storage.text_to_point(index, at + key + 1));
+                benchmark::DoNotOptimize(storage.point_to_text(index, {0, 0}, hit_test::any_row));
+                storage.walk_layout(index, 0, 40 * 10, &walked);
+            }
             double const took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             samples.push_back(took);
             total += took;
@@ -96,13 +123,23 @@ void bm_typed_line(benchmark::State& state) {
         storage.lex_up_to(storage.size());
         state.ResumeTiming();
     }
+    benchmark::DoNotOptimize(walked.units);
     std::sort(samples.begin(), samples.end());
     state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
     state.counters["p95_us"] = samples[samples.size() * 95 / 100] * 1e6;
 }
 
+void bm_typed_line(benchmark::State& state) { typed_keys(state, false); }
+void bm_typed_line_layout(benchmark::State& state) { typed_keys(state, true); }
+
 BENCHMARK(bm_typed_line)
     ->Name("typed_line/small_c")
+    ->DenseRange(0, 2)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_typed_line_layout)
+    ->Name("typed_line_layout/small_c")
     ->DenseRange(0, 2)
     ->Iterations(20)
     ->UseManualTime()
