@@ -17,6 +17,7 @@ void layout_set::use_measuring_font(std::shared_ptr<UnicodeFont> const& font) {
     // their own from now on; the new font's cache, if any, is not needed.
     std::erase_if(other_widths, [&](font_run_widths const& widths) { return widths.font() == font.get(); });
     measuring = font;
+    forget_runs_held();
 }
 
 void layout_set::measure_new_run(TokenRun* run) const {
@@ -25,10 +26,13 @@ void layout_set::measure_new_run(TokenRun* run) const {
 
 void layout_set::forget_run_widths() {
     for (font_run_widths& widths : other_widths) widths.clear();
+    forget_runs_held();
 }
 
 void layout_set::forget_unused_widths(std::span<LayoutItem const> items) {
     std::erase_if(other_widths, [&](font_run_widths const& widths) { return !used_by(items, widths.font()); });
+    // A font made later may have the address of one that went.
+    forget_runs_held();
 }
 
 font_run_widths* layout_set::widths_for(UnicodeFont* font, std::span<LayoutItem const> items) {

@@ -5,6 +5,7 @@
 // Also the buffer a block's runs are read into for a walk, and the count of
 // block records measured.
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include "tandril/text/token/storage/token_run.h"
 
 class UnicodeFont;
+struct TokenBlock;
 
 class layout_set {
 public:
@@ -35,12 +37,29 @@ public:
 
     // A block's runs as the walk reads them for a layout.
     std::vector<layout_run> runs;
+    // Whether `runs` holds the block's runs in the font as they were when
+    // the blocks' version was `version`: a typed key asks several layout
+    // queries of the same block, and each read them all again.
+    bool holds_runs(TokenBlock const* block, UnicodeFont const* font, uint64_t version) const {
+        return filled.block == block && filled.font == font && filled.version == version;
+    }
+    void set_runs_held(TokenBlock const* block, UnicodeFont const* font, uint64_t version) {
+        filled = {block, font, version};
+    }
+    // Widths or fonts changed: the runs are read again.
+    void forget_runs_held() { filled = {}; }
     // Block records measured since the storage was made.
     unsigned long records_measured = 0;
     // Blocks the walks of drawing and queries visited.
     unsigned long blocks_walked = 0;
 
 private:
+    struct held_runs {
+        TokenBlock const* block = nullptr;
+        UnicodeFont const* font = nullptr;
+        uint64_t version = 0;
+    };
+    held_runs filled;
     std::shared_ptr<UnicodeFont> measuring;
     std::vector<font_run_widths> other_widths;
 

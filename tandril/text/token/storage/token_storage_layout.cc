@@ -151,6 +151,10 @@ void TokenStorage::delete_block(TokenBlock* block) {
 }
 
 void TokenStorage::fill_layout_runs(TokenBlock const* block, uint32_t index) {
+    // Every change of a block's runs changes the version.
+    UnicodeFont const* const font = items[index].font.get();
+    uint64_t const version = tree.index.version();
+    if (layouts.holds_runs(block, font, version)) return;
     font_run_widths* const widths = layouts.widths_for(items[index].font.get(), items);
     layouts.runs.resize(block->run_count);
     for (uint32_t i = 0; i < block->run_count; ++i) {
@@ -173,6 +177,7 @@ void TokenStorage::fill_layout_runs(TokenBlock const* block, uint32_t index) {
         out.width = widths ? widths->width(run) : run->width;
         out.no_tab_or_break = !run->counts().line_break && !run->counts().has_tab;
     }
+    layouts.set_runs_held(block, font, version);
 }
 
 void TokenStorage::measure_record(TokenBlock* block, uint32_t index, layout_params const& params,

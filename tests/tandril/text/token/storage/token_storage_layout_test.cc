@@ -146,6 +146,62 @@ TEST_F(storage_layout, random_edits_phantoms_and_folds_keep_every_record_as_a_fr
     }
 }
 
+// Typing asks several queries of the caret's block between two edits; each
+// edit, phantom and font change must be seen by the next query. The queries
+// of one layout are answered as a storage made afresh answers them.
+TEST_F(storage_layout, queries_between_edits_answer_as_a_fresh_storage_does) {
+    int const seeds = token_testing::property_iterations(3);
+    for (int seed = 1; seed <= seeds && !HasFatalFailure(); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::u32string text = layout_test::random_text(rng, 3000);
+        auto storage = storage_with_text(text);
+        layout l(40, rng() % 2 ? FLT_MAX : 95, true, 1, 1);
+        layout_handle handle = storage->insert_item(l.item);
+        uint64_t next_id = 1;
+        for (int step = 0; step < 40 && !HasFatalFailure(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            int64_t const size = storage->size();
+            int64_t const at = static_cast<int64_t>(rng() % (size + 1));
+            // The block of the edit is read before it.
+            storage->text_to_point(*handle.index, at);
+            unsigned const what = rng() % 8;
+            if (what < 4) {
+                std::u32string const piece = layout_test::random_text(rng, 1 + rng() % 3);
+                storage->insert(at, u32substring(piece), &scratch);
+                text.insert(static_cast<size_t>(at), piece);
+            } else if (what < 6) {
+                int64_t const end = std::min<int64_t>(size, at + 1 + rng() % 3);
+                storage->erase(SelectionRegion(at, end), &scratch);
+                text.erase(static_cast<size_t>(at), static_cast<size_t>(end - at));
+            } else if (what < 7) {
+                storage->add_phantom(3, next_id++, SelectionRegion(at, at), phantom(5 + rng() % 60, 4),
+                                     static_cast<uint8_t>(rng() % 5));
+            } else {
+                // The view registers its layout again with another font.
+                l.font = rng() % 2 ? narrow_font() : layout_test::test_font();
+                l.item.font = l.font;
+                storage->erase_item(*handle.index);
+                handle = storage->insert_item(l.item);
+            }
+            auto fresh = storage_with_text(text);
+            for (PhantomEntry const& e : storage->phantom_entries())
+                fresh->add_phantom(e.key, e.id, e.region(), e.run->object, e.kind());
+            uint32_t const fresh_index = *fresh->insert_item(l.item).index;
+            for (int probe = 0; probe < 8; ++probe) {
+                int64_t const p = std::clamp<int64_t>(at - 4 + probe, 0, storage->size());
+                layout_point const got = storage->text_to_point(*handle.index, p);
+                layout_point const want = fresh->text_to_point(fresh_index, p);
+                ASSERT_DOUBLE_EQ(got.x, want.x) << "at " << p;
+                ASSERT_DOUBLE_EQ(got.y, want.y) << "at " << p;
+                ASSERT_EQ(storage->point_to_text(*handle.index, got, hit_test::any_row),
+                          fresh->point_to_text(fresh_index, want, hit_test::any_row))
+                    << "at " << p;
+            }
+        }
+    }
+}
+
 TEST_F(storage_layout, a_position_taken_to_its_point_and_back_is_the_position) {
     double const wraps[] = {FLT_MAX, 45, 60, 95, 137, 250};
     double const tabs[] = {20, 25, 35, 40};
