@@ -22,7 +22,7 @@ using text_host_testing::to_column;
 
 namespace {
 
-// Lines wider than the window, each unlike the others, so that a stale
+// Lines that wrap to two rows, each unlike the others, so that a stale
 // strip shows as the wrong line's pixels.
 std::string wide_numbered_lines(int count) {
     std::string text;
@@ -108,10 +108,9 @@ struct CoveredScrollTest : TextHostTest {
         return {};
     }
 
-    // The end of the first line (a sideways scroll), then wheel notches
-    // over the text's top left (the cover is elsewhere).
+    // Wheel notches over the text's top left (the cover is elsewhere): a
+    // smooth scroll, each frame a move of the shown pixels.
     void scroll() {
-        xdotool({"key", "End"});
         xdotool(to_column(2, 2));
         xdotool({"click", "--repeat", "4", "--delay", "40", "5"});
     }
@@ -135,8 +134,7 @@ TEST_F(CoveredScrollTest, a_covered_part_that_scrolls_into_view_is_painted_once_
     std::vector<uint32_t> const before = settled(&w, &h);
     ASSERT_FALSE(before.empty());
     ASSERT_NE(before, uncovered) << "the scroll moved nothing";
-    // Over the right and lower part of the text: the sideways scroll brings
-    // what is under it leftwards, the wheel upwards.
+    // Over the right and lower part of the text, which the scroll brings up.
     covering_window cover(rig->display());
     ASSERT_TRUE(cover.opened());
     ASSERT_TRUE(cover.map(x + 150, y + 90, 220, 170));
