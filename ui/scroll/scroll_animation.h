@@ -18,7 +18,9 @@ public:
 
     uint16_t kind() const override { return kind_; }
     bool step(double now) override;
-    bool redraws_control() const override { return true; }
+    // Each step places the content, which moves the shown pixels or
+    // repaints what moved; repainting the whole area would undo the move.
+    bool redraws_control() const override { return false; }
 
     void retarget(double target, double factor, double current);
     double end_position() const { return end; }

@@ -27,12 +27,14 @@ struct pixel_move_rig {
         content = new content_control;
         content->preferred = {300, 300};
         area = new scroll_area_control(content.get(), &target);
+        area->clock = [this] { return clock.now(); };
         area->set_theme(theme.get());
         area->set_frame({0, 0, 100, 100});
         w.attach_root(area.get());
         area->layout_if_needed();
     }
 
+    settable_clock clock;
     still_strip_target target;
     SP<test_theme> theme;
     SP<content_control> content;
@@ -75,6 +77,36 @@ TEST(scroll_area_pixel_moves, a_scroll_moves_the_viewport_pixels_and_paints_none
                                             before.y1 + c.by.y}))
             << c.name;
         EXPECT_FALSE(any_crosses(f.w.invalidations, c.moved)) << c.name;
+    }
+}
+
+TEST(scroll_area_pixel_moves, each_frame_of_a_smooth_scroll_moves_the_pixels_and_paints_none_of_them) {
+    struct smooth_case {
+        char const* name;
+        vec2 to;
+        rect moved;
+    };
+    smooth_case const cases[] = {
+        {"down", {0, 120}, {0, 0, 90, 90}},
+        {"sideways", {70, 0}, {0, 0, 90, 90}},
+    };
+    for (smooth_case const& c : cases) {
+        pixel_move_rig f(0);
+        f.w.moves_pixels = true;
+        f.area->scroll_to(c.to, true, true);
+        ASSERT_TRUE(f.area->has_animations()) << c.name;
+        int frames = 0;
+        while (f.area->has_animations() && frames < 600) {
+            f.w.invalidations.clear();
+            std::size_t const moves = f.w.pixel_moves.size();
+            vec2 const before = f.area->scroll_position(true);
+            f.area->step_animations(f.clock.advance(1 / 60.0));
+            ++frames;
+            if (f.area->scroll_position(true) == before) continue;
+            EXPECT_EQ(f.w.pixel_moves.size(), moves + 1) << c.name << " frame " << frames;
+            EXPECT_FALSE(any_crosses(f.w.invalidations, c.moved)) << c.name << " frame " << frames;
+        }
+        EXPECT_EQ(f.area->scroll_position(true), c.to) << c.name;
     }
 }
 
