@@ -298,27 +298,36 @@ void crawler::store(crawl_file const& file, substring section1, substring sectio
                  "restarting.");
 }
 
+bool crawler::send_next(int slot, crawl_file* file, shm_channel** replies) {
+    if (state.load() != 1) return false;
+    shm_channel* requests;
+    {
+        lock_guard hold(&lock);
+        while (next < files.size() && marked_current(files[next])) ++next;
+        if (next >= files.size()) return false;
+        *file = files[next++];
+        handed_out.fetch_add(1);
+        requests = slots[slot].requests;
+        *replies = slots[slot].replies;
+    }
+    shm_write(requests, file->path.begin, file->path.length());
+    return true;
+}
+
 void crawler::serve_slot(int job, int slot) {
     if (!spawn_worker_process(job, slot)) return;
     string_buffer reply;
-    while (state.load() == 1) {
-        crawl_file file;
-        shm_channel* requests;
-        shm_channel* replies;
-        {
-            lock_guard hold(&lock);
-            while (next < files.size() && marked_current(files[next])) ++next;
-            if (next >= files.size()) break;
-            file = files[next++];
-            handed_out.fetch_add(1);
-            requests = slots[slot].requests;
-            replies = slots[slot].replies;
-        }
-        shm_write(requests, file.path.begin, file.path.length());
+    crawl_file file;
+    shm_channel* replies = nullptr;
+    bool sent = send_next(slot, &file, &replies);
+    while (sent) {
         substring section1, section2;
         bool const answered = shm_read(replies, &reply, 0, reply_timeout_ms);
         if (answered && split_reply(substring(reply.data, reply.data + reply.length), &section1, &section2)) {
-            store(file, section1, section2);
+            // The worker starts on the next file while this reply is stored.
+            crawl_file const answered_file = file;
+            sent = send_next(slot, &file, &replies);
+            store(answered_file, section1, section2);
             continue;
         }
         if (!answered && state.load() != 1) break;
@@ -343,6 +352,7 @@ void crawler::serve_slot(int job, int slot) {
                              examined ? static_cast<uint64_t>(info.write_time) : unknown_file_time, syntax_stamp);
         store(file, substring(first.begin, first.end), substring(second.begin, second.end));
         if (!restarted) return;
+        sent = send_next(slot, &file, &replies);
     }
     end_worker(slot);
 }

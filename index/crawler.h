@@ -94,6 +94,10 @@ private:
     static void* run_crawl_worker_thread(void* start);
     void crawl();
     void serve_slot(int job, int slot);
+    // Writes the next file not current to the slot's worker, taking it and
+    // the slot's reply channel; false, sending nothing, when none is left
+    // or the job no longer runs.
+    bool send_next(int slot, crawl_file* file, shm_channel** replies);
     bool spawn_worker_process(int job, int slot);
     // Takes the slot's worker and channels out under the lock, then kills
     // the worker, waits for it and unlinks the channels.
