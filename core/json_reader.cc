@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -16,6 +17,7 @@
 #endif
 
 #include "core/decimal_to_double.h"
+#include "core/member_blocks.h"
 #include "core/utf_conversions.h"
 #include "core/value.h"
 
@@ -555,7 +557,7 @@ namespace {
 // stays in place while inner levels are added.
 struct parse_buffers {
     std::vector<std::unique_ptr<value_array>> elements;
-    std::vector<std::unique_ptr<value_map::storage>> members;
+    std::vector<std::unique_ptr<value_map::gathered>> members;
     // Per depth, the element count of the last array closed there and
     // whether the one before had it too. Neighbouring arrays often share one
     // size (coordinate pairs, rows of a table): while they do, an array
@@ -782,7 +784,7 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
 
 // A new member with the key at cur, or null when that is no string. A key
 // without escapes, the usual one, is built in place from its bytes.
-value_map::value_type* emplace_member(scanner& s, value_map::storage& members) {
+value_map::value_type* emplace_member(scanner& s, value_map::gathered& members) {
     if (s.cur != s.end && *s.cur == '"') {
         char const* const key_end = find_string_special(s.cur + 1, s.end);
         if (key_end != s.end && *key_end == '"') {
@@ -800,7 +802,7 @@ value_map::value_type* emplace_member(scanner& s, value_map::storage& members) {
 // last of repeated keys wins.
 bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers) {
     ++s.cur;
-    value_map::storage& members = parse_buffers::at_depth(buffers.members, depth);
+    value_map::gathered& members = parse_buffers::at_depth(buffers.members, depth);
     bool closed = false;
     for (;;) {
         s.advance();
@@ -837,6 +839,10 @@ bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers)
 
 bool parse_value(scanner& s, int depth, value* out) {
     parse_buffers buffers;
+    // A large text's objects take their blocks from chunks; a small one's
+    // would not fill the first.
+    std::optional<member_chunks> chunks;
+    if (static_cast<size_t>(s.end - s.cur) >= member_chunks::chunk_bytes) chunks.emplace();
     return parse_value_at(s, depth, out, buffers);
 }
 

@@ -11,7 +11,8 @@
 
 namespace {
 
-bool strictly_ascending(value_map::storage const& entries) {
+template <typename Entries>
+bool strictly_ascending(Entries const& entries) {
     for (size_t i = 1; i < entries.size(); ++i) {
         if (!value_key_less()(entries[i - 1].first, entries[i].first)) return false;
     }
@@ -42,7 +43,7 @@ uint64_t key_prefix(std::string const& key, size_t shared) {
 
 // The length of the prefix all keys share. Only large objects look for it,
 // where keys often are numbered names ("package_1", "package_2").
-size_t shared_key_prefix(value_map::storage const& entries) {
+size_t shared_key_prefix(value_map::gathered const& entries) {
     std::string const& first = entries.front().first;
     size_t shared = first.size();
     for (value_map::value_type const& entry : entries) {
@@ -95,11 +96,12 @@ void value_map::assign_unsorted(storage&& entries, repeated_key rule) {
     if (strictly_ascending(entries)) {
         entries_ = std::move(entries);
     } else {
-        move_from_unsorted(entries, rule);
+        gathered source(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+        move_from_unsorted(source, rule);
     }
 }
 
-void value_map::move_from_unsorted(storage& source, repeated_key rule) {
+void value_map::move_from_unsorted(gathered& source, repeated_key rule) {
     entries_.clear();
     entries_.reserve(source.size());
     if (strictly_ascending(source)) {

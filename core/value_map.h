@@ -4,7 +4,8 @@
 // object instead of a node per member makes building, copying and freeing
 // objects cheap; lookups are binary searches by substring and build no
 // string. Inserting or erasing moves the members after the spot, so it
-// invalidates iterators and references, unlike a node-based map.
+// invalidates iterators and references, unlike a node-based map. The
+// blocks come from a reader's chunks while one parses (member_blocks.h).
 
 #include <bit>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/member_blocks.h"
 #include "core/substring.h"
 
 class value;
@@ -48,7 +50,9 @@ private:
 class value_map {
 public:
     using value_type = std::pair<std::string, value>;
-    using storage = std::vector<value_type>;
+    using storage = std::vector<value_type, member_block_allocator<value_type>>;
+    // A plain vector that a reader gathers an object's members in.
+    using gathered = std::vector<value_type>;
     using iterator = storage::iterator;
     using const_iterator = storage::const_iterator;
     using size_type = storage::size_type;
@@ -100,7 +104,7 @@ public:
     // The same, moving the entries out of `source` into a block of their
     // own size; `source` keeps its moved-from entries and its capacity, so
     // that a reader can reuse it.
-    void move_from_unsorted(storage& source, repeated_key rule);
+    void move_from_unsorted(gathered& source, repeated_key rule);
 
     friend bool operator==(value_map const& a, value_map const& b);
     friend bool operator!=(value_map const& a, value_map const& b);

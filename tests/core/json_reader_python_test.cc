@@ -191,6 +191,34 @@ TEST(json_reader_python, generated_documents_read_as_json_loads_reads_them) {
     }
 }
 
+// The same documents as the elements of one array, a text large enough for
+// its objects to take their blocks from the reader's chunks. The deeply
+// nested ones are left out: the array's level would take them past the
+// depth limit.
+TEST(json_reader_python, generated_documents_in_one_array_read_as_json_loads_reads_them) {
+    if (!test_support::have_program("python3")) GTEST_SKIP() << "python3 is not installed";
+    int const count = 3000;
+    std::vector<std::string> items = json_canonical::unframe(
+        test_support::run_python(std::string(json_canonical::canon_py) + generator_py, {}, {"1121", std::to_string(count)}));
+    ASSERT_EQ(items.size(), 3u * count);
+    std::string text = "[";
+    std::vector<std::string const*> expected;
+    for (int i = 0; i < count; ++i) {
+        if (i % 50 == 0) continue;
+        text += (expected.empty() ? "" : ",") + items[3 * i + 1];
+        expected.push_back(&items[3 * i + 2]);
+    }
+    text += "]";
+    ASSERT_GE(text.size(), 1000000u);
+    value v;
+    int line = 0, column = 0;
+    char const* message = "";
+    ASSERT_TRUE(parse_value(text, &v, &line, &column, &message)) << message << " at " << line << ":" << column;
+    ASSERT_EQ(v.as_array().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(json_canonical::canonical(v.as_array()[i]), *expected[i]) << "element " << i;
+}
+
 
 // Large objects take the reader's other sorting paths: keys in byte order
 // already, reversed, shuffled, numbered with a long shared prefix (whose

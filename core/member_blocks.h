@@ -1,0 +1,71 @@
+#pragma once
+// Where the member blocks of objects come from. A reader builds thousands
+// of small objects at once, and a tree is mostly freed as a whole; the
+// allocator does not reuse the pages of so many small blocks for the next
+// tree of the same shape, so every large parse wrote fresh pages. While a
+// member_chunks lives, member blocks allocated on its thread come from its
+// large chunks instead.
+//
+// Each block begins with a word naming its chunk (null for a block from the
+// heap), and each chunk counts its live blocks: a member block may be moved
+// out of its tree, outlive it, be freed on another thread or be replaced as
+// its object grows, like any other. A chunk goes with its last block, so a
+// small object kept from a large tree keeps its chunk.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+class member_chunks {
+public:
+    // Chunks this large; larger blocks come from the heap.
+    static constexpr size_t chunk_bytes = 64 * 1024;
+    static constexpr size_t largest_chunked_block = chunk_bytes / 8;
+
+    member_chunks();
+    ~member_chunks();
+    member_chunks(member_chunks const&) = delete;
+    member_chunks& operator=(member_chunks const&) = delete;
+
+    // A block of at least `bytes`, from the innermost member_chunks of this
+    // thread when there is one and the block is small enough, else from the
+    // heap.
+    static void* allocate(size_t bytes);
+    static void free(void* block) noexcept;
+
+    // The chunks holding live blocks, a check for tests.
+    static long live_chunks();
+
+private:
+    struct chunk;
+    void start_chunk();
+    void leave_chunk();
+
+    member_chunks* outer_;
+    chunk* chunk_ = nullptr;
+    char* next_ = nullptr;
+    char* limit_ = nullptr;
+    // Blocks handed out from chunk_: its count holds a bias until the chunk
+    // is left, so that blocks freed meanwhile never bring it to zero.
+    uint64_t handed_out_ = 0;
+};
+
+// The allocator of the containers of member blocks.
+template <typename T>
+struct member_block_allocator {
+    using value_type = T;
+
+    member_block_allocator() = default;
+    template <typename U>
+    member_block_allocator(member_block_allocator<U> const&) {}
+
+    T* allocate(size_t n) {
+        static_assert(alignof(T) <= alignof(void*), "a block's data follows one pointer");
+        if (n > SIZE_MAX / 2 / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(member_chunks::allocate(n * sizeof(T)));
+    }
+    void deallocate(T* block, size_t) noexcept { member_chunks::free(block); }
+
+    friend bool operator==(member_block_allocator, member_block_allocator) { return true; }
+};

@@ -1,0 +1,154 @@
+// The objects of a large parsed text live in the reader's chunks: they stay
+// whole when moved out of a freed tree, take edits like any other object,
+// and their chunks go when their last block does.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/json_reader.h"
+#include "core/member_blocks.h"
+#include "core/value.h"
+
+namespace {
+
+std::string random_key(std::mt19937& rng) {
+    static char const* const words[] = {"font", "tab", "color", "scheme", "word_wrap", "ruler", "gutter", "caret"};
+    std::string key = words[rng() % 8];
+    if (rng() % 2) key += "_" + std::to_string(rng() % 40);
+    return key;
+}
+
+// An array of settings-like objects with nested objects and long strings,
+// many chunks' worth.
+std::string objects_text(std::mt19937& rng, int objects) {
+    std::string out = "[\n";
+    for (int i = 0; i < objects; ++i) {
+        out += i ? ",\n{" : "{";
+        int const members = 1 + static_cast<int>(rng() % 12);
+        for (int m = 0; m < members; ++m) {
+            out += (m ? ", \"" : "\"") + random_key(rng) + "\": ";
+            switch (rng() % 4) {
+            case 0: out += std::to_string(rng() % 1000); break;
+            case 1: out += "\"Packages/" + random_key(rng) + "/" + random_key(rng) + ".settings\""; break;
+            case 2: out += "[1, \"" + random_key(rng) + "\"]"; break;
+            default: out += "{\"" + random_key(rng) + "\": {\"name\": \"" + random_key(rng) + "\"}, \"alpha\": 0.5}"; break;
+            }
+        }
+        out += "}";
+    }
+    out += "\n]\n";
+    return out;
+}
+
+value parsed(std::string const& text) {
+    value v;
+    EXPECT_TRUE(parse_value(text, &v, nullptr, nullptr, nullptr));
+    EXPECT_GE(text.size(), 4 * member_chunks::chunk_bytes);
+    return v;
+}
+
+TEST(member_blocks, objects_moved_out_of_a_freed_tree_stay_whole) {
+    long const before = member_chunks::live_chunks();
+    std::mt19937 rng(93);
+    std::vector<value> kept, copies;
+    long tree_chunks = 0;
+    {
+        value tree = parsed(objects_text(rng, 4000));
+        tree_chunks = member_chunks::live_chunks() - before;
+        EXPECT_GT(tree_chunks, 8);
+        value_array& objects = tree.as_array();
+        for (size_t i = 0; i < objects.size(); i += 211) {
+            copies.push_back(objects[i]);
+            kept.push_back(std::move(objects[i]));
+            // A member moved out of an object that stays in the tree.
+            value_map& members = objects[i + 1].as_object();
+            copies.push_back(members.begin()->second);
+            kept.push_back(std::move(members.begin()->second));
+        }
+    }
+    // Only the chunks of the kept objects are left.
+    long const kept_chunks = member_chunks::live_chunks() - before;
+    EXPECT_GT(kept_chunks, 0);
+    EXPECT_LT(kept_chunks, tree_chunks);
+    // The freed chunks are reused by another tree before the kept objects
+    // are read.
+    { value other = parsed(objects_text(rng, 4000)); }
+    ASSERT_EQ(kept.size(), copies.size());
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], copies[i]) << "kept value " << i;
+    kept.clear();
+    EXPECT_EQ(member_chunks::live_chunks(), before);
+}
+
+// The objects of a parsed tree and of its copy on the heap take the same
+// random edits: members added until their blocks move to the heap, erased,
+// replaced by new objects, moved between objects, objects emptied.
+TEST(member_blocks, a_parsed_tree_takes_edits_as_its_copy_on_the_heap) {
+    long const before = member_chunks::live_chunks();
+    std::mt19937 rng(2026);
+    {
+        value tree = parsed(objects_text(rng, 3000));
+        value twin = tree;
+        size_t const count = tree.as_array().size();
+        // The object an edit applies to: a top-level one, or an object among
+        // its members.
+        auto pick = [&](value& root, size_t index, size_t member) -> value_map& {
+            value_map& top = root.as_array()[index].as_object();
+            size_t i = 0;
+            for (auto& [key, v] : top) {
+                if (v.kind() == vkOBJECT && i++ == member) return v.as_object();
+            }
+            return top;
+        };
+        for (int step = 0; step < 20000; ++step) {
+            size_t const index = rng() % count, member = rng() % 3;
+            int const edit = static_cast<int>(rng() % 6);
+            std::string const key = random_key(rng);
+            int const n = static_cast<int>(rng() % 40);
+            size_t const other = rng() % count;
+            for (value* root : {&tree, &twin}) {
+                value_map& m = pick(*root, index, member);
+                switch (edit) {
+                case 0:
+                    for (int i = 0; i < n; ++i) m[key + "_added_" + std::to_string(i)] = value::make_int(i);
+                    break;
+                case 1: m.erase(key); break;
+                case 2:
+                    if (!m.empty()) m.erase(m.begin());
+                    break;
+                case 3: m[key].set_object()["inner"] = value(key); break;
+                case 4: {
+                    value_map& target = pick(*root, other, 0);
+                    if (&target != &m && !m.empty()) {
+                        value moved = std::move(m.begin()->second);
+                        m.erase(m.begin());
+                        target[key] = std::move(moved);
+                    }
+                    break;
+                }
+                default:
+                    if (n < 2) m.clear();
+                    break;
+                }
+            }
+            if (step % 1000 == 0) {
+                ASSERT_EQ(tree, twin) << "after step " << step;
+            }
+        }
+        ASSERT_EQ(tree, twin);
+    }
+    EXPECT_EQ(member_chunks::live_chunks(), before);
+}
+
+// A small text's objects stay on the heap: a chunk would outweigh them.
+TEST(member_blocks, a_small_text_takes_no_chunk) {
+    long const before = member_chunks::live_chunks();
+    value v;
+    ASSERT_TRUE(parse_value(R"({"a": {"b": 1}, "c": [{"d": 2}]})", &v, nullptr, nullptr, nullptr));
+    EXPECT_EQ(member_chunks::live_chunks(), before);
+}
+
+}  // namespace
