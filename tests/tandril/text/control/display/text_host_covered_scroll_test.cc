@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/pinned_fonts.h"
+#include "tests/tandril/text/control/display/covering_window.h"
 #include "tests/tandril/text/control/display/text_host_fixture.h"
 
 using text_host_testing::TextHostTest;
@@ -34,51 +34,11 @@ std::string wide_numbered_lines(int count) {
     return text;
 }
 
-// A plain override-redirect X window, left by the window manager where it
-// is put, filled with one colour by the server.
-class covering_window {
-public:
-    explicit covering_window(std::string const& display_name) : display(XOpenDisplay(display_name.c_str())) {}
-    ~covering_window() {
-        if (!display) return;
-        if (window) XDestroyWindow(display, window);
-        XCloseDisplay(display);
-    }
-    covering_window(covering_window const&) = delete;
-    covering_window& operator=(covering_window const&) = delete;
-
-    bool opened() const { return display != nullptr; }
-
-    // Maps it at (x, y) of the root and waits until it shows.
-    bool map(int x, int y, unsigned width, unsigned height) {
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        attributes.background_pixel = 0xff00ffu;
-        int const screen = DefaultScreen(display);
-        window = XCreateWindow(display, RootWindow(display, screen), x, y, width, height, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-        XMapRaised(display, window);
-        return wait_for_state(IsViewable);
-    }
-
-    bool unmap() {
-        XUnmapWindow(display, window);
-        return wait_for_state(IsUnmapped);
-    }
-
-private:
-    bool wait_for_state(int state) {
-        for (int waited = 0; waited < 10000; waited += 20) {
-            XWindowAttributes now{};
-            if (XGetWindowAttributes(display, window, &now) && now.map_state == state) return true;
-            usleep(20000);
-        }
-        return false;
-    }
-
-    Display* display;
-    Window window = 0;
+// The cover, closed with the test.
+struct cover_closer {
+    void operator()(covering_window* cover) const { covering_window_close(cover); }
 };
+using covering_window_ptr = std::unique_ptr<covering_window, cover_closer>;
 
 struct CoveredScrollTest : TextHostTest {
     // The host window's place on the root, from xdotool.
@@ -135,13 +95,13 @@ TEST_F(CoveredScrollTest, a_covered_part_that_scrolls_into_view_is_painted_once_
     ASSERT_FALSE(before.empty());
     ASSERT_NE(before, uncovered) << "the scroll moved nothing";
     // Over the right and lower part of the text, which the scroll brings up.
-    covering_window cover(rig->display());
-    ASSERT_TRUE(cover.opened());
-    ASSERT_TRUE(cover.map(x + 150, y + 90, 220, 170));
+    covering_window_ptr const cover(covering_window_open(rig->display().c_str()));
+    ASSERT_TRUE(cover);
+    ASSERT_TRUE(covering_window_map(cover.get(), x + 150, y + 90, 220, 170));
     scroll();
     std::vector<uint32_t> const while_covered = settled(&w, &h);
     ASSERT_FALSE(while_covered.empty()) << "the covered scroll never came to rest";
-    ASSERT_TRUE(cover.unmap());
+    ASSERT_TRUE(covering_window_unmap(cover.get()));
     std::vector<uint32_t> const after = settled(&w, &h);
     ASSERT_EQ(w, width);
     ASSERT_EQ(h, height);
