@@ -29,7 +29,7 @@
 #include "tandril/text/syntax/meta_info_store.h"
 #include "tandril/text/syntax/syntax_catalogue.h"
 #include "tandril/text/syntax/syntax_loader.h"
-#include "tests/tandril/text/syntax/catalogue_test_loader.h"
+#include "tests/tandril/text/syntax/shipped_packages_in_memory.h"
 
 namespace {
 
@@ -97,33 +97,10 @@ std::vector<std::vector<std::u32string>> sample_lines(language_samples const& la
     return out;
 }
 
-// Every file of the shipped packages in memory, as the program mounts them,
-// with the catalogue and the loader over them.
-struct shipped_packages {
-    shipped_packages() {
-        fs::path const root = fs::path(test_support::source_dir()) / "packages";
-        for (auto const& entry : fs::recursive_directory_iterator(root))
-            if (entry.is_regular_file())
-                resources.files["Packages/" + fs::relative(entry.path(), root).generic_string()] = {
-                    read_file(entry.path()), 1};
-        catalogue = std::make_unique<SyntaxCatalogue>(&resources, nullptr, nullptr);
-        syntaxes = std::make_unique<SyntaxLoader>(&resources, catalogue.get());
-    }
-    // The loader goes first and so last: the others unregister from it.
-    catalogue_test::loader resources;
-    std::unique_ptr<SyntaxCatalogue> catalogue;
-    std::unique_ptr<SyntaxLoader> syntaxes;
-};
-
-shipped_packages& shipped() {
-    static shipped_packages loaded;
-    return loaded;
-}
-
 void lex_language(benchmark::State& state, language_samples const& language) {
     std::vector<std::vector<std::u32string>> const files = sample_lines(language);
     if (files.empty()) return state.SkipWithError("no sample installed (make bench installs them)");
-    SP<SyntaxHandle> handle = shipped().syntaxes->get_syntax(language.syntax);
+    SP<SyntaxHandle> handle = catalogue_test::shipped().syntaxes->get_syntax(language.syntax);
     lock_guard hold(&handle->lock);
     handle->load();
     if (handle->is_fallback()) return state.SkipWithError("the syntax does not load");
@@ -168,7 +145,7 @@ enum class start_kind { none, cold, warm };
 
 void start(benchmark::State& state, start_kind kind, bool load_all) {
     std::map<std::string, test_support::memory_resource_loader::file> first;
-    if (kind != start_kind::none) first = shipped().resources.files;
+    if (kind != start_kind::none) first = catalogue_test::shipped().resources.files;
     if (kind == start_kind::warm) {
         catalogue_test::loader once;
         once.files = first;

@@ -33,7 +33,7 @@
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/support/latency_files.h"
-#include "tests/tandril/text/syntax/catalogue_test_loader.h"
+#include "tests/tandril/text/syntax/shipped_packages_in_memory.h"
 #include "tests/tandril/text/token/storage/layout_test_helpers.h"
 
 namespace {
@@ -47,33 +47,11 @@ std::string read_bytes(fs::path const& path) {
     return bytes.str();
 }
 
-// The shipped packages in memory with the catalogue and the loader.
-struct shipped_packages {
-    shipped_packages() {
-        fs::path const root = fs::path(test_support::source_dir()) / "packages";
-        for (auto const& entry : fs::recursive_directory_iterator(root))
-            if (entry.is_regular_file())
-                resources.files["Packages/" + fs::relative(entry.path(), root).generic_string()] = {
-                    read_bytes(entry.path()), 1};
-        catalogue = std::make_unique<SyntaxCatalogue>(&resources, nullptr, nullptr);
-        syntaxes = std::make_unique<SyntaxLoader>(&resources, catalogue.get());
-    }
-    // The loader goes first and so last: the others unregister from it.
-    catalogue_test::loader resources;
-    std::unique_ptr<SyntaxCatalogue> catalogue;
-    std::unique_ptr<SyntaxLoader> syntaxes;
-};
-
-shipped_packages& shipped() {
-    static shipped_packages loaded;
-    return loaded;
-}
-
 constexpr int keys = 200;
 
 // The shipped C syntax, loaded.
 SP<SyntaxHandle> c_syntax() {
-    SP<SyntaxHandle> handle = shipped().syntaxes->get_syntax("Packages/C++/C.tmLanguage");
+    SP<SyntaxHandle> handle = catalogue_test::shipped().syntaxes->get_syntax("Packages/C++/C.tmLanguage");
     lock_guard hold(&handle->lock);
     handle->load();
     return handle->is_fallback() ? nullptr : handle;
