@@ -43,7 +43,8 @@ uint64_t key_prefix(std::string const& key, size_t shared) {
 
 // The length of the prefix all keys share. Only large objects look for it,
 // where keys often are numbered names ("package_1", "package_2").
-size_t shared_key_prefix(value_map::gathered const& entries) {
+template <typename Entries>
+size_t shared_key_prefix(Entries const& entries) {
     std::string const& first = entries.front().first;
     size_t shared = first.size();
     for (value_map::value_type const& entry : entries) {
@@ -78,34 +79,14 @@ void stable_sort_by_key(sort_item* begin, sort_item* end) {
     }
 }
 
-}  // namespace
-
-value_map::iterator value_map::begin() { return entries_.begin(); }
-value_map::iterator value_map::end() { return entries_.end(); }
-value_map::const_iterator value_map::begin() const { return entries_.begin(); }
-value_map::const_iterator value_map::end() const { return entries_.end(); }
-value_map::size_type value_map::size() const { return entries_.size(); }
-bool value_map::empty() const { return entries_.empty(); }
-void value_map::clear() { entries_.clear(); }
-
-value_map::value_map(std::initializer_list<value_type> entries) {
-    assign_unsorted(storage(entries), repeated_key::last_wins);
-}
-
-void value_map::assign_unsorted(storage&& entries, repeated_key rule) {
-    if (strictly_ascending(entries)) {
-        entries_ = std::move(entries);
-    } else {
-        gathered source(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
-        move_from_unsorted(source, rule);
-    }
-}
-
-void value_map::move_from_unsorted(gathered& source, repeated_key rule) {
-    entries_.clear();
-    entries_.reserve(source.size());
+// Moves the entries of `source` into `out` in key order, one of each
+// repeated key kept by `rule`; `source` keeps its moved-from entries.
+template <typename Entries>
+void move_sorted(Entries& source, value_map::repeated_key rule, value_map::storage* out) {
+    out->clear();
+    out->reserve(source.size());
     if (strictly_ascending(source)) {
-        for (value_type& entry : source) entries_.push_back(std::move(entry));
+        for (value_map::value_type& entry : source) out->push_back(std::move(entry));
         return;
     }
     // The entries stay where they are; a list of pointers is sorted, so each
@@ -126,12 +107,36 @@ void value_map::move_from_unsorted(gathered& source, repeated_key rule) {
     // Entries already taken have lost their keys, so the first of a run is
     // recognised by the last entry kept.
     for (sort_item* i = order; i != order_end; ++i) {
-        bool repeated = rule == repeated_key::last_wins
+        bool repeated = rule == value_map::repeated_key::last_wins
                             ? i + 1 != order_end && i->prefix == i[1].prefix && i->entry->first == i[1].entry->first
-                            : !entries_.empty() && entries_.back().first == i->entry->first;
-        if (!repeated) entries_.push_back(std::move(*i->entry));
+                            : !out->empty() && out->back().first == i->entry->first;
+        if (!repeated) out->push_back(std::move(*i->entry));
     }
 }
+
+}  // namespace
+
+value_map::iterator value_map::begin() { return entries_.begin(); }
+value_map::iterator value_map::end() { return entries_.end(); }
+value_map::const_iterator value_map::begin() const { return entries_.begin(); }
+value_map::const_iterator value_map::end() const { return entries_.end(); }
+value_map::size_type value_map::size() const { return entries_.size(); }
+bool value_map::empty() const { return entries_.empty(); }
+void value_map::clear() { entries_.clear(); }
+
+value_map::value_map(std::initializer_list<value_type> entries) {
+    assign_unsorted(storage(entries), repeated_key::last_wins);
+}
+
+void value_map::assign_unsorted(storage&& entries, repeated_key rule) {
+    if (strictly_ascending(entries)) {
+        entries_ = std::move(entries);
+    } else {
+        move_sorted(entries, rule, &entries_);
+    }
+}
+
+void value_map::move_from_unsorted(gathered& source, repeated_key rule) { move_sorted(source, rule, &entries_); }
 
 value_map::iterator value_map::lower_bound(substring key) {
     return std::lower_bound(entries_.begin(), entries_.end(), key,
