@@ -18,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <filesystem>
@@ -33,6 +32,7 @@
 #include "tandril/text/syntax/syntax_loader.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/support/latency_files.h"
+#include "tests/support/median_and_tail.h"
 #include "tests/tandril/text/syntax/shipped_packages_in_memory.h"
 #include "tests/tandril/text/token/storage/layout_test_helpers.h"
 
@@ -102,9 +102,8 @@ void typed_keys(benchmark::State& state, bool with_layout) {
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(walked.units);
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
-    state.counters["p95_us"] = samples[samples.size() * 95 / 100] * 1e6;
+    state.counters["median_us"] = at_percent(samples, 50) * 1e6;
+    state.counters["p95_us"] = at_percent(samples, 95) * 1e6;
 }
 
 void bm_typed_line(benchmark::State& state) { typed_keys(state, false); }
