@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "tests/support/files_below.h"
 #include "tests/support/oracle.h"
 #include "tests/support/toolkit/core_ready.h"
 #include "tests/ui/theme/held_texture_reads.h"
@@ -175,15 +175,10 @@ std::pair<uint32_t, uint32_t> png_size(std::filesystem::path const& path) {
 }
 
 TEST_F(FileIcons, the_shipped_theme_finds_the_three_default_icons_at_each_scale) {
-    namespace fs = std::filesystem;
-    fs::path const root = fs::path(test_support::source_dir()) / "packages";
-    for (auto const& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        add("Packages/" + fs::relative(entry.path(), root).generic_string(), bytes.str());
-    }
+    std::filesystem::path const root = std::filesystem::path(test_support::source_dir()) / "packages";
+    test_support::for_each_file_below(root, [this](std::string const& path, std::string const& bytes) {
+        add("Packages/" + path, bytes);
+    });
     t = new loaded_theme(&packages);
     load_theme(t.get(), "Default.corvane-theme", "", "", new settings, nullptr, nullptr);
     reads.finish_all();

@@ -14,6 +14,7 @@
 #include "tandril/text/syntax/symbol_settings.h"
 #include "tandril/text/syntax/syntax_catalogue.h"
 #include "tandril/text/syntax/syntax_loader.h"
+#include "tests/support/files_below.h"
 #include "tests/tandril/text/syntax/catalogue_test_loader.h"
 #include "tests/tandril/text/token/buffer/tern_buffer.h"
 
@@ -32,10 +33,9 @@ struct packages {
 
     // Every file below `root` as "Packages/<path below it>".
     explicit packages(std::filesystem::path const& root) {
-        for (auto const& entry : std::filesystem::recursive_directory_iterator(root))
-            if (entry.is_regular_file())
-                resources.files["Packages/" + std::filesystem::relative(entry.path(), root).generic_string()] = {
-                    tern_test::read_file(entry.path()), 1};
+        test_support::for_each_file_below(root, [this](std::string const& path, std::string bytes) {
+            resources.files["Packages/" + path] = {std::move(bytes), 1};
+        });
         start();
     }
 

@@ -7,11 +7,8 @@
 // summaries read on the task pool read and write through it from several
 // threads at once.
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +19,7 @@
 #include "core/resource_loader.h"
 #include "core/string_buffer.h"
 #include "tandril/text/lexer/plist_key_table.h"
+#include "tests/support/files_below.h"
 #include "tests/support/kept_listeners.h"
 #include "tests/support/memory_resource_loader.h"
 #include "tests/support/oracle.h"
@@ -44,15 +42,9 @@ public:
 
     // Every file under the fixture folder, by its path below it.
     void add_fixtures() {
-        namespace fs = std::filesystem;
-        std::string const root = fixture_root();
-        for (auto const& entry : fs::recursive_directory_iterator(root)) {
-            if (!entry.is_regular_file()) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            files[fs::relative(entry.path(), root).generic_string()] = {bytes.str(), 1};
-        }
+        test_support::for_each_file_below(fixture_root(), [this](std::string const& path, std::string bytes) {
+            files[path] = {std::move(bytes), 1};
+        });
     }
 
     // Announces one batch in which the paths changed, as the mounts would.

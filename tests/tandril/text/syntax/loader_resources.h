@@ -5,10 +5,7 @@
 // and listeners kept so that a test delivers a batch of changes as the
 // mounted loader would. Reads may come from any thread.
 
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +15,7 @@
 #include "core/mutex.h"
 #include "core/resource_loader.h"
 #include "core/string_buffer.h"
+#include "tests/support/files_below.h"
 #include "tests/support/kept_listeners.h"
 #include "tests/support/memory_resource_loader.h"
 #include "tests/support/oracle.h"
@@ -32,15 +30,8 @@ public:
     // Reads every file under tests/tandril/text/syntax/fixtures/loader/ as
     // the resource "Packages/..." of its place there.
     void add_fixtures() {
-        std::filesystem::path const root =
-            std::filesystem::path(test_support::source_dir()) / "tests/tandril/text/syntax/fixtures/loader";
-        for (auto const& entry : std::filesystem::recursive_directory_iterator(root)) {
-            if (!entry.is_regular_file()) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            put(std::filesystem::relative(entry.path(), root).generic_string(), bytes.str());
-        }
+        test_support::for_each_file_below(test_support::source_dir() + "/tests/tandril/text/syntax/fixtures/loader",
+                                          [this](std::string const& path, std::string const& bytes) { put(path, bytes); });
     }
     // A file is written with a newer time than any before.
     void put(std::string const& path, std::string const& bytes) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/files_below.h"
 #include "tests/support/oracle.h"
 #include "tests/support/property_iterations.h"
 #include "tests/support/temporary_folder.h"
@@ -35,9 +36,9 @@ TEST(compiler_model, random_definitions_resolve_and_link_as_the_model_says) {
         ASSERT_EQ(generated.exit_status, 0) << "seed " << seed;
         compiler_test::compile_files files;
         std::filesystem::path const root(folder.path());
-        for (auto const& entry : std::filesystem::recursive_directory_iterator(root / "Packages"))
-            if (entry.is_regular_file())
-                files.loader.files[std::filesystem::relative(entry.path(), root).string()].bytes = file_text(entry.path());
+        test_support::for_each_file_below(root / "Packages", [&](std::string const& path, std::string bytes) {
+            files.loader.files["Packages/" + path].bytes = std::move(bytes);
+        });
         std::istringstream scopes(file_text(root / "scopes.txt"));
         for (std::string line; std::getline(scopes, line);) {
             size_t tab = line.find('\t');
