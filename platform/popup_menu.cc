@@ -29,11 +29,18 @@ struct popup {
     px_menu_delegate* delegate = nullptr;
     bool owns_delegate = false;
     px_window_t* window = nullptr;  // null once the window is gone
+    GtkWidget* menu = nullptr;
     unsigned long window_gone_handler = 0;
     popup_position screen_position{};  // for GTK's older positioning
 };
 
-void on_window_gone(GtkWidget*, gpointer data) { static_cast<popup*>(data)->window = nullptr; }
+// A menu left open without its window would keep the pointer and keyboard
+// grabbed, so it closes with the window.
+void on_window_gone(GtkWidget*, gpointer data) {
+    auto* menu = static_cast<popup*>(data);
+    menu->window = nullptr;
+    gtk_api.gtk_menu_popdown(reinterpret_cast<GtkMenu*>(menu->menu));
+}
 
 void free_popup(gpointer data) {
     auto* menu = static_cast<popup*>(data);
@@ -48,8 +55,16 @@ void on_hide(GtkWidget* widget, gpointer data) {
         menu->window->menu_open = false;
         menu->window->popup_closed = true;
     }
+    // The menu's window may be gone by the time the task runs (a detached
+    // menu goes with its attach widget), so the task holds a reference.
     GtkWidget* toplevel = gtk_api.gtk_widget_get_toplevel(widget);
-    px_run_on_main_thread([toplevel] { gtk_api.gtk_widget_destroy(toplevel); }, 0);
+    g_object_ref(toplevel);
+    px_run_on_main_thread(
+        [toplevel] {
+            gtk_api.gtk_widget_destroy(toplevel);
+            g_object_unref(toplevel);
+        },
+        0);
 }
 
 void place_menu(GtkMenu*, gint* x, gint* y, gboolean* push_in, gpointer data) {
@@ -66,9 +81,10 @@ void show_popup(px_window_t* window, std::vector<px_menu_entry> tree, px_menu_de
         if (owns_delegate) delete delegate;
         return;  // the tree goes with this call
     }
-    auto* menu_state = new popup{std::move(tree), {x, y}, {}, delegate, owns_delegate, window, {}};
+    auto* menu_state = new popup{std::move(tree), {x, y}, {}, delegate, owns_delegate, window, nullptr, {}};
     window->menu_open = true;
     GtkWidget* menu = gtk_api.gtk_menu_new();
+    menu_state->menu = menu;
     gtk_api.gtk_menu_attach_to_widget(reinterpret_cast<GtkMenu*>(menu), static_cast<GtkWidget*>(window->gtk_window),
                                       nullptr);
     std::vector<px_menu_item*> items;

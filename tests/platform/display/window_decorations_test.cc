@@ -20,6 +20,12 @@ namespace {
 using test_support::run_gtk_until;
 using test_support::settle_gtk;
 
+// Header bars for one test: later tests of the process make plain windows.
+struct header_bars_on {
+    header_bars_on() { px_set_client_side_decorations(true); }
+    ~header_bars_on() { px_set_client_side_decorations(false); }
+};
+
 std::array<double, 3> text_colour_of(void* widget) {
     std::array<double, 3> rgb{};
     gtk_test_text_colour(widget, rgb.data());
@@ -28,7 +34,7 @@ std::array<double, 3> text_colour_of(void* widget) {
 
 TEST(window_decorations_threads, a_header_bar_carries_the_title_and_takes_the_colours) {
     REQUIRE_GTK_RIG(rig);
-    px_set_client_side_decorations(true);
+    header_bars_on header_bars;
     px_window_t* window = px_create_window(new idle_window_handler, nullptr, "Doc", 0, 300, 200);
     ASSERT_NE(window->header_bar, nullptr);
     px_window_set_title(window, "Doc", 0x10);
@@ -48,7 +54,7 @@ TEST(window_decorations_threads, a_header_bar_carries_the_title_and_takes_the_co
 
 TEST(window_decorations_threads, without_a_header_bar_colours_change_nothing) {
     REQUIRE_GTK_RIG(rig);
-    px_set_client_side_decorations(true);
+    header_bars_on header_bars;
     px_window_t* window = px_create_window(new idle_window_handler, nullptr, "Plain", px_window_no_header_bar, 300, 200);
     EXPECT_EQ(window->header_bar, nullptr);
     px_window_show(window, true);

@@ -292,8 +292,9 @@ TEST(window_menus_threads, a_popup_outlives_its_window_safely) {
     settle_gtk();
     px_window_destroy(window);
     settle_gtk();
-    ASSERT_EQ(rig->run({"xdotool", "key", "Escape"}), 0);
-    settle_gtk();
+    // The menu closes with its window: left open, it would keep the pointer.
+    int x = 0, y = 0;
+    EXPECT_EQ(gtk_test_popup_corner(&x, &y), 0);
     px_set_menu_delegate(nullptr);
 }
 
