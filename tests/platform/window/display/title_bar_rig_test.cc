@@ -38,6 +38,8 @@ struct title_bar_rig_threads : ::testing::Test {
         px_set_client_side_decorations(true);
         ensure_theme_class(&title_bar_control_class);
     }
+    // Later tests of the process make plain windows.
+    void TearDown() override { px_set_client_side_decorations(false); }
 
     std::array<double, 3> header_text_colour(made_window& w) {
         std::array<double, 3> rgb{};
