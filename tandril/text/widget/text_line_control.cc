@@ -4,6 +4,7 @@
 
 #include "core/settings.h"
 #include "ui/layout/grid_container_control.h"
+#include "ui/scroll/scroll_area_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 
@@ -26,9 +27,16 @@ theme_class_registration text_line_control_registration(&text_line_control_class
                                                         &themed_container_control_class,
                                                         &declare_text_line_control);
 
-}  // namespace
+// The widget keeps its caret in view and its top line across edits itself:
+// pins would move it. An input line has no room for bars.
+SP<scroll_area_control> widget_scroll_area(tandril_text_control* widget) {
+    SP<scroll_area_control> area(new scroll_area_control(widget, widget));
+    area->pin_top = area->pin_bottom = area->pin_right = false;
+    area->show_scroll_bars = false;
+    return area;
+}
 
-text_line_control::text_line_control(SP<tandril_text_control> widget) : text_line_control(widget, widget) {}
+}  // namespace
 
 text_line_control::text_line_control(SP<tandril_text_control> widget, SP<control> content)
     : widget_(std::move(widget)), content_(std::move(content)) {
@@ -95,7 +103,8 @@ void text_line_control::on_focus_gained(control*) { widget_->add_attributes(attr
 void text_line_control::on_focus_lost(control*) { widget_->remove_attributes(attr_highlighted, true); }
 
 SP<text_line_control> create_text_line_control(SP<tandril_text_control> widget) {
-    return SP<text_line_control>(new text_line_control(std::move(widget)));
+    SP<scroll_area_control> area = widget_scroll_area(widget.get());
+    return SP<text_line_control>(new text_line_control(std::move(widget), std::move(area)));
 }
 
 SP<text_line_control> framed_input_with_control(SP<tandril_text_control> widget, SP<control> beside) {
@@ -104,7 +113,8 @@ SP<text_line_control> framed_input_with_control(SP<tandril_text_control> widget,
     grid->column_weights = {1.0f, 0.0f};
     grid->set_outside_spacing(0);
     grid->set_inside_spacing(4);
-    grid->add_child(widget.get(), 0, 0, grid_align_left | grid_align_top);
+    SP<scroll_area_control> area = widget_scroll_area(widget.get());
+    grid->add_child(area.get(), 0, 0, grid_align_left | grid_align_top);
     grid->add_child(beside.get(), 0, 1, 0);
     return SP<text_line_control>(new text_line_control(std::move(widget), std::move(grid)));
 }

@@ -15,8 +15,7 @@ extern theme_class text_line_control_class;
 
 class text_line_control : public themed_container_control, public tandril_tinter, private control_listener {
 public:
-    explicit text_line_control(SP<tandril_text_control> widget);
-    // Frames `content`, which holds the widget, instead of the widget alone.
+    // Frames `content`, which holds the widget.
     text_line_control(SP<tandril_text_control> widget, SP<control> content);
     ~text_line_control() override;
 
@@ -49,8 +48,9 @@ private:
     font_descriptor font_;
 };
 
-// A frame around the widget, which fills it.
+// A frame around a scroll area over the widget, which fills it.
 SP<text_line_control> create_text_line_control(SP<tandril_text_control> widget);
-// A frame around the widget with another control at its right, centred
-// beside it, 4 scaled pixels apart; the widget takes the spare width.
+// A frame around the widget's scroll area with another control at its
+// right, centred beside it, 4 scaled pixels apart; the widget takes the
+// spare width.
 SP<text_line_control> framed_input_with_control(SP<tandril_text_control> widget, SP<control> beside);

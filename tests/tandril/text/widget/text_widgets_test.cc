@@ -29,6 +29,7 @@
 #include "tests/support/pinned_fonts.h"
 #include "tests/tandril/text/services/services_test_loader.h"
 #include "tests/tandril/text/view/command_rig.h"
+#include "ui/scroll/scroll_area_control.h"
 
 namespace {
 
@@ -129,7 +130,10 @@ TEST_F(text_widgets_threads, the_frame_tints_the_scheme_again_on_every_settings_
     ViewStyle& style = widget->current_view()->style;
     color const untinted = style.globals.background;
     SP<text_line_control> frame = create_text_line_control(widget);
-    EXPECT_EQ(frame->first_child(), widget.get());
+    auto* const area = dynamic_cast<scroll_area_control*>(frame->first_child());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->content(), widget.get());
+    EXPECT_EQ(widget->scroll_container(), area);
     EXPECT_FALSE(frame->applied()) << "no tint in the theme";
 
     frame->set_scheme_tint({0x80ff0000});  // blue at half strength, red in the low byte
@@ -195,11 +199,14 @@ TEST_F(text_widgets_threads, a_framed_input_puts_the_other_control_at_its_right_
     EXPECT_EQ(frame->widget(), widget.get());
     frame->set_frame({0, 0, 300, 60});
     frame->layout_if_needed();
-    control* const grid = widget->parent();
+    auto* const area = dynamic_cast<scroll_area_control*>(widget->scroll_container());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->content(), widget.get());
+    control* const grid = area->parent();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->parent(), frame.get());
     EXPECT_EQ(beside->parent(), grid);
-    rect const input = widget->frame();
+    rect const input = area->frame();
     rect const other = beside->frame();
     rect const cell = grid->frame();
     EXPECT_EQ(input.x0, 0);
