@@ -8,7 +8,8 @@ as a line "path: what changed":
     converter would read as group 0) or past group 256 (the most the
     converter numbers) is dropped;
   - a begin/while rule becomes a begin/end rule that ends at the first line
-    start where the while pattern does not match;
+    start where the while pattern does not match (unless while rules are
+    kept, for a tokenizer that reads them);
   - format-string parts of scope names ("${2:+.$2}", "${1/(#)/.../}") are
     dropped with the dot that joins them;
   - "applyEndPatternLast" written as a boolean becomes 1 or 0;
@@ -87,7 +88,7 @@ def missing_include(include, scopes):
     return scope not in scopes or (entry != "" and entry not in scopes[scope])
 
 
-def clean_rule(rule, path, changes, scopes=None):
+def clean_rule(rule, path, changes, scopes=None, keep_while=False):
     """The rule as the converter takes it, or None when it is dropped."""
     if not isinstance(rule, dict):
         return rule
@@ -97,13 +98,13 @@ def clean_rule(rule, path, changes, scopes=None):
     if "include" in rule and missing_include(rule["include"], scopes):
         changes.append("%s: include of %s dropped: not shipped" % (path, rule["include"]))
         return None
-    if "begin" in rule and "while" in rule and "end" not in rule:
+    if "begin" in rule and "while" in rule and "end" not in rule and not keep_while:
         rule = while_as_end(rule, path, changes)
     out = {}
     for key, value in rule.items():
         where = path + "/" + key
         if key in CAPTURE_KEYS and isinstance(value, dict):
-            if key == "whileCaptures":
+            if key == "whileCaptures" and not keep_while:
                 continue
             out[key] = clean_captures(value, where, changes)
         elif key == "applyEndPatternLast" and isinstance(value, bool):
@@ -112,14 +113,14 @@ def clean_rule(rule, path, changes, scopes=None):
         elif key in NAME_KEYS:
             out[key] = clean_name(value, where, changes)
         elif key == "patterns" and isinstance(value, list):
-            out[key] = clean_list(value, where, changes, scopes)
+            out[key] = clean_list(value, where, changes, scopes, keep_while)
         else:
             out[key] = value
     return out
 
 
-def clean_list(rules, path, changes, scopes=None):
-    kept = [clean_rule(rule, "%s/%d" % (path, i), changes, scopes) for i, rule in enumerate(rules)]
+def clean_list(rules, path, changes, scopes=None, keep_while=False):
+    kept = [clean_rule(rule, "%s/%d" % (path, i), changes, scopes, keep_while) for i, rule in enumerate(rules)]
     return [rule for rule in kept if rule is not None]
 
 
@@ -165,17 +166,18 @@ def hoist_repositories(grammar, changes):
         walk(rule, "/repository/" + name)
 
 
-def normalise(grammar, changes, scopes=None):
+def normalise(grammar, changes, scopes=None, keep_while=False):
     """The grammar the converter takes; each change is appended to `changes`.
     `scopes`, when given, maps each scope that is there to its repository's
-    names."""
+    names; `keep_while` leaves begin/while rules (and their captures) as
+    they are."""
     hoist_repositories(grammar, changes)
     out = dict(grammar)
     if isinstance(grammar.get("patterns"), list):
-        out["patterns"] = clean_list(grammar["patterns"], "/patterns", changes, scopes)
+        out["patterns"] = clean_list(grammar["patterns"], "/patterns", changes, scopes, keep_while)
     repository = {}
     for name, rule in grammar.get("repository", {}).items():
-        cleaned = clean_rule(rule, "/repository/" + name, changes, scopes)
+        cleaned = clean_rule(rule, "/repository/" + name, changes, scopes, keep_while)
         if cleaned is not None:
             repository[name] = cleaned
     out["repository"] = repository

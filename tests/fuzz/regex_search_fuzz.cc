@@ -1,13 +1,13 @@
 // Compiles arbitrary pattern bytes and searches arbitrary text with them
 // (the input split at its first NUL byte), alone and as a list with every
-// refusal flag: no crash, no sanitizer report. Where the pattern keeps to
-// the plainest part of the dialect (no case folding, no counted repeats,
-// no end-of-text variants; atomic groups and possessive repeats are in
-// it), the text is valid UTF-8 and Oniguruma accepts the pattern too (with
-// the look-behinds the lexer lets it take), the match bounds agree with
-// Oniguruma's. Lists whose expressions begin alike (the pattern twice, or
-// its two halves at its first line feed) answer as their expressions
-// searched alone.
+// refusal flag, \G holding at the search start or nowhere: no crash, no
+// sanitizer report. Where the pattern keeps to the plainest part of the
+// dialect (no case folding, no counted repeats, no end-of-text variants;
+// atomic groups and possessive repeats are in it), the text is valid UTF-8
+// and Oniguruma accepts the pattern too (with the look-behinds the lexer
+// lets it take), the match bounds agree with Oniguruma's. Lists whose
+// expressions begin alike (the pattern twice, or its two halves at its
+// first line feed) answer as their expressions searched alone.
 
 #include <oniguruma.h>
 
@@ -29,8 +29,8 @@ namespace {
 bool plain_dialect(std::string const& pattern) {
     for (size_t i = 0; i < pattern.size(); ++i) {
         char const c = pattern[i];
-        if (c == 0 || !std::strchr("abcxyz .|()?*+[]^$\\wdsbBA-:=!<>", c)) return false;
-        if (c == '\\' && (++i == pattern.size() || !std::strchr("wdsbBAz", pattern[i]))) return false;
+        if (c == 0 || !std::strchr("abcxyz .|()?*+[]^$\\wdsbBAG-:=!<>", c)) return false;
+        if (c == '\\' && (++i == pattern.size() || !std::strchr("wdsbBAzG", pattern[i]))) return false;
     }
     // Oniguruma 6.9.8's search misses "\\z(?<=c)" in "abc", which its match
     // at the end finds.
@@ -161,8 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     for (char c : text) wide.push_back(static_cast<unsigned char>(c));
     std::vector<regex_span<char32_t>> set_captures;
     for (size_t from = 0; from <= std::min<size_t>(wide.size(), 16); ++from) {
-        regex_set_search(set, wide.data() + from, wide.data() + wide.size(), wide.data(), wide.data() + wide.size(),
-                         REGEX_RUN_REFUSE_EMPTY_AT_START, nullptr, &set_captures, state, {0});
+        for (int anchor : {0, REGEX_RUN_NO_SEARCH_START_ANCHOR})
+            regex_set_search(set, wide.data() + from, wide.data() + wide.size(), wide.data(),
+                             wide.data() + wide.size(), REGEX_RUN_REFUSE_EMPTY_AT_START | anchor, nullptr,
+                             &set_captures, state, {0});
     }
 
     // A list whose expressions begin alike takes their shared steps with

@@ -83,12 +83,13 @@ bool is_excluded(std::vector<int32_t> const& excluded, int32_t pattern) {
 }
 
 // The own program's best match, from the cache when it still answers.
+// Without `anchored`, \G holds nowhere.
 void run_own(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation, char32_t const* from,
              char32_t const* to, char32_t const* line_begin, char32_t const* line_end,
-             std::vector<int32_t> const& excluded) {
+             std::vector<int32_t> const& excluded, bool anchored) {
     // A run with exclusions answers for its own start and list only.
     bool reusable = set->cached_generation == generation && set->cached_without_exclusions &&
-                    (set->uses_search_start ? set->cached_from == from
+                    (set->uses_search_start ? set->cached_from == from && set->cached_anchored == anchored
                                             : set->cached_from <= from &&
                                                   (set->cached_result < 0 || set->cached_start >= from));
     // Refusing other patterns cannot change the winner, unless it is the
@@ -98,10 +99,12 @@ void run_own(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation, 
         reusable = false;
     if (reusable) return;
     regex_span<char32_t> bounds;
-    set->cached_result = regex_set_search(set->program->program, from, to, line_begin, line_end, 0, &bounds,
+    set->cached_result = regex_set_search(set->program->program, from, to, line_begin, line_end,
+                                          anchored ? 0 : REGEX_RUN_NO_SEARCH_START_ANCHOR, &bounds,
                                           &set->cached_captures, scratch->regex_state, excluded);
     set->cached_generation = generation;
     set->cached_from = from;
+    set->cached_anchored = anchored;
     set->cached_without_exclusions = excluded.empty();
     set->cached_start = bounds.start;
     set->cached_end = bounds.end;
@@ -259,7 +262,7 @@ result<bool> search_patterns(PatternRegexSet* set, lexer_scratch* scratch, uint3
                              pattern_match* match) {
     match->pattern = -1;
     if (!set->built) return false;
-    if (set->program) run_own(set, scratch, generation, from, to, line_begin, line_end, excluded);
+    if (set->program) run_own(set, scratch, generation, from, to, line_begin, line_end, excluded, anchored);
     int32_t const own = set->program ? set->cached_result : -1;
     if (set->all_own) {
         if (own < 0) return false;

@@ -83,11 +83,13 @@ struct PatternRegexSet {
     SP<shared_regex_program> program;
     bool all_own = true;
     // Some pattern depends on where the search starts (\G), so a result
-    // is reused only for the same start.
+    // is reused only for the same start and the same answer to whether \G
+    // may hold there.
     bool uses_search_start = false;
     // The last own-engine run.
     uint32_t cached_generation = 0;
     char32_t const* cached_from = nullptr;
+    bool cached_anchored = false;
     bool cached_without_exclusions = false;
     int32_t cached_result = -1;
     char32_t const* cached_start = nullptr;

@@ -15,7 +15,7 @@
 // Raised whenever the dialect accepts more patterns or compiles them
 // differently: programs stored by an earlier one, and the choice it made of
 // which patterns it runs, are then stale.
-constexpr uint64_t regex_dialect_version = 4;
+constexpr uint64_t regex_dialect_version = 5;
 
 // False when the pattern does not parse or compile; a parse error gives
 // its text and the line and column (from 0) of the failing place.

@@ -36,6 +36,7 @@ struct run_context {
     Unit const* text_end;
     Unit const* range_end;
     regex_start_scan const* scan;  // of the top level's start, or null
+    uint32_t search_anchor;        // where \G holds, past every position when nowhere
 };
 
 template <class Units>
@@ -697,7 +698,8 @@ private:
                     // flags would have to be worked out again.
                     if (!first) return quick_answer::unknown;
                     uint32_t const operand = wide_operand(p);
-                    uint32_t const f = flags | 0x20 | (flags_ & REGEX_RUN_REFUSE_EMPTY_AT_START ? 0x40 : 0);
+                    uint32_t const f = flags | 0x20 | (flags_ & REGEX_RUN_REFUSE_EMPTY_AT_START ? 0x40 : 0) |
+                                       (at.pos == c_.search_anchor ? 0x80 : 0);
                     if ((f & (operand & 0x1FFF)) != operand >> 13) return quick_answer::fails;
                     pc += 4;
                     break;
@@ -852,7 +854,7 @@ private:
                 }
                 case OPCODE_ANCHOR: {
                     uint32_t const operand = wide_operand(p);
-                    uint32_t f = flags;
+                    uint32_t f = flags | (pos == c_.search_anchor ? 0x80 : 0);
                     if (t.start == pos) {
                         f |= 0x20;
                         if (pos == search_ && (flags_ & REGEX_RUN_REFUSE_EMPTY_AT_START)) f |= 0x40;
@@ -943,10 +945,11 @@ bool match_program(RegexMatchState& state, uint8_t const* bytecode, CharClass co
     *result = {};
     bool const ordered = text_start <= search_start && search_start <= range_end && range_end <= text_end;
     if (!ordered || static_cast<uint64_t>(range_end - text_start) >= largest_range) return false;
-    run_context<typename Units::unit> const context{bytecode, classes, list_room, register_count,
-                                                    text_start, text_end, range_end, scan};
-    machine_run<Units> run(state, context, log, run_flags, excluded,
-                           static_cast<uint32_t>(search_start - text_start));
+    uint32_t const search_offset = static_cast<uint32_t>(search_start - text_start);
+    uint32_t const anchor = run_flags & REGEX_RUN_NO_SEARCH_START_ANCHOR ? largest_range : search_offset;
+    run_context<typename Units::unit> const context{bytecode, classes, list_room, register_count, text_start,
+                                                    text_end, range_end, scan, anchor};
+    machine_run<Units> run(state, context, log, run_flags, excluded, search_offset);
     return run.run(start_pc, initial_link, result);
 }
 

@@ -18,6 +18,9 @@ constexpr int REGEX_RUN_REFUSE_EMPTY_AT_START = 2;
 // The caller reads the match's bounds and expression, never its captures:
 // the bounds automaton may find them without the machine.
 constexpr int REGEX_RUN_BOUNDS_ONLY = 4;
+// Anchors with mask 0x80 (\G) hold nowhere; without it, at the search
+// start of the top level, nested runs included.
+constexpr int REGEX_RUN_NO_SEARCH_START_ANCHOR = 8;
 
 template <class Unit>
 struct regex_match_result {

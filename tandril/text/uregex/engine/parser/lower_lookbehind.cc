@@ -79,6 +79,9 @@ private:
             case regex_node_kind::Anchor:
                 // As in the regex library the lexer pairs with this engine.
                 if (n->value & 0x02) return fail("Invalid pattern in look behind");
+                // The search start is the machine's, which a look-behind's
+                // classes do not see.
+                if (n->value & 0x80) return fail("\\G in a look behind is unsupported");
                 out->push_back({{}, {n->value}});
                 return true;
             case regex_node_kind::Concat: {

@@ -360,7 +360,7 @@ bool pattern_parser::read_escape(size_t start) {
         case 'z': return anchor(0x02, 0x02);
         case 'k': return p_.fail("\\k is unsupported", start);
         case 'g': return p_.fail("\\g is unsupported", start);
-        case 'G': return p_.fail("\\G is unsupported", start);
+        case 'G': return anchor(0x80, 0x80);
         default: break;
     }
     if (letter >= '1' && letter <= '9') return p_.fail("Back references are unsupported", start);

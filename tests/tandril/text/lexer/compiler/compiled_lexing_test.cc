@@ -291,6 +291,12 @@ TEST(compiled_lexing, search_start_anchor_holds_where_the_rule_began) {
           first_y + "</array></dict>"},
          "x\nyy\n",
          "'x'=source.t r '/'=source.t r\n'yy'=source.t r '/'=source.t r\n"},
+        {"where the same rule begins again at a place it searched from before",
+         {"<dict>" + tm_key("begin", "(?=[by])") + tm_key("end", "$") + tm_key("name", "s") + "<key>patterns</key><array>" +
+          first_y + "<dict>" + tm_key("match", "b") + tm_key("name", "bee") + "</dict><dict>" +
+          tm_key("include", "$self") + "</dict></array></dict>"},
+         "xby\n",
+         "'x'=source.t 'b'=source.t s bee 'y'=source.t s s first '/'=source.t\n"},
     };
     expect_tm_cases(cases);
 }

@@ -4,8 +4,12 @@
 // Debian sources as the reference tokenizer does (vscode-textmate over
 // vscode-oniguruma, installed by the same script). A line that differs only
 // because this lexer reads \A as the line start is told by running the
-// reference with every anchor allowed. The tests
-// skip when the folder is not there.
+// reference with every anchor allowed. A line that differs only because the
+// rewrite of begin/while rules into begin/end rules changes what the
+// reference makes of them (its end matching empty where its begin just did
+// ends the reference's line in the rule's scope) is told by running the
+// reference on the grammar as written. The tests skip when the folder is
+// not there.
 
 #include <gtest/gtest.h>
 
@@ -134,15 +138,15 @@ TEST(installed_grammars, samples_lex_as_the_reference_tokenizer_does) {
         std::string const path = grammar_path(set.language);
         CompiledSyntax syntax(path);
         ASSERT_EQ(build(files, path, &syntax), "") << set.language;
-        long total = 0, same = 0, anchored = 0;
+        long total = 0, same = 0, anchored = 0, as_written = 0;
         double slowest_ms = 0;
         std::string slowest_line;
         // Per difference class: its lines and the first of them.
         std::map<std::string, std::pair<long, std::string>> classes;
         for (fs::path const& sample : installed_samples(set)) {
-            std::vector<std::string> reference[2];
-            char const* const modes[] = {"plain", "anchored"};
-            for (int m = 0; m < 2; ++m) {
+            std::vector<std::string> reference[3];
+            char const* const modes[] = {"plain", "anchored", "written"};
+            for (int m = 0; m < 3; ++m) {
                 test_support::command_output out = test_support::run_command(
                     {"node", script, npm, grammar_dir(), set.scope, sample, modes[m]});
                 ASSERT_EQ(out.exit_status, 0) << set.language << " " << sample;
@@ -171,6 +175,7 @@ TEST(installed_grammars, samples_lex_as_the_reference_tokenizer_does) {
                 ++total;
                 if (ours == reference[0][i]) ++same;
                 else if (ours == reference[1][i]) ++anchored;
+                else if (ours == reference[2][i]) ++as_written;
                 else {
                     auto& [count, first] = classes[difference_class(ours, reference[0][i])];
                     if (count++ == 0) first = sample.filename().string() + ":" + std::to_string(i + 1);
@@ -181,9 +186,11 @@ TEST(installed_grammars, samples_lex_as_the_reference_tokenizer_does) {
             std::printf("%s: no sample installed\n", set.language);
             continue;
         }
-        double const agreeing = 100.0 * static_cast<double>(same + anchored) / static_cast<double>(total);
-        std::printf("%s: %ld lines, %ld identical, %ld by the anchor rule (%.2f%%); slowest line %.2f ms (%s)\n",
-                    set.language, total, same, anchored, agreeing, slowest_ms, slowest_line.c_str());
+        double const agreeing =
+            100.0 * static_cast<double>(same + anchored + as_written) / static_cast<double>(total);
+        std::printf("%s: %ld lines, %ld identical, %ld by the anchor rule, %ld as the grammar is written (%.2f%%); "
+                    "slowest line %.2f ms (%s)\n",
+                    set.language, total, same, anchored, as_written, agreeing, slowest_ms, slowest_line.c_str());
         std::vector<std::pair<long, std::string>> ranked;
         for (auto const& [name, seen] : classes) ranked.emplace_back(seen.first, name + " (first " + seen.second + ")");
         std::sort(ranked.rbegin(), ranked.rend());

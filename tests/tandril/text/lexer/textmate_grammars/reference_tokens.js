@@ -1,13 +1,17 @@
 // The reference tokens of a sample (see reference_registry.js). One line of
 // output per sample line: runs "count:scopes" joined by tabs, counts in code
-// points, the line break left out. MODE is "plain" or "anchored".
+// points, the line break left out. MODE is "plain", "anchored", or
+// "written": the grammar as written, its begin/while rules kept (from
+// GRAMMAR_DIR/as-written).
 //   node reference_tokens.js NPM_DIR GRAMMAR_DIR SCOPE SAMPLE MODE
 'use strict';
+const path = require('path');
 const { referenceTokenizer, sampleLines } = require('./reference_registry.js');
 
 async function main() {
   const [npm, grammars, scope, sample, mode] = process.argv.slice(2);
-  const { textmate, newRegistry } = await referenceTokenizer(npm, grammars, mode === 'anchored');
+  const folder = mode === 'written' ? path.join(grammars, 'as-written') : grammars;
+  const { textmate, newRegistry } = await referenceTokenizer(npm, folder, mode === 'anchored');
   const grammar = await newRegistry().loadGrammar(scope);
   let stack = textmate.INITIAL;
   const out = [];

@@ -64,6 +64,7 @@ private:
         bool const after = pos < text_.size() && p_.classes[0].contains(text_[pos]);
         if (before != after) f |= 0x10;
         if (pos == start_) f |= 0x20;
+        if (pos == 0) f |= 0x80;  // a search of the whole text starts there
         return f;
     }
 

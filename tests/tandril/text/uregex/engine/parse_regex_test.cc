@@ -145,7 +145,7 @@ TEST(parse_regex, refusals_name_the_construct) {
         {"x\\9", "error: Back references are unsupported @0:1"},
         {"\\k<a>", "error: \\k is unsupported @0:0"},
         {"\\g<1>", "error: \\g is unsupported @0:0"},
-        {"\\G", "error: \\G is unsupported @0:0"},
+        {"(?<=a|\\G)", "error: \\G in a look behind is unsupported @0:0"},
         {"(?:a|b?)++", "error: Possessive quantifiers are unsupported @0:8"},
     };
     for (parse_case const& c : cases) EXPECT_EQ(parsed(c.pattern), c.expected) << c.pattern;

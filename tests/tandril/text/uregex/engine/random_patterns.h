@@ -56,8 +56,8 @@ private:
     }
 
     std::string anchor() {
-        static char const* const anchors[] = {"^", "$", "\\b", "\\B", "\\A", "\\z"};
-        return anchors[pick(6)];
+        static char const* const anchors[] = {"^", "$", "\\b", "\\B", "\\A", "\\z", "\\G"};
+        return anchors[pick(static_cast<int>(std::size(anchors)))];
     }
 
     std::string optional(int depth, bool in_lookahead) { return solid(depth, in_lookahead) + (pick(2) ? "?" : "??"); }

@@ -144,6 +144,20 @@ TEST(regex_search_onig, an_iteration_that_consumes_nothing_ends_its_loop) {
 // match must not end where the search began.
 std::string refusing_empty_at_start(std::string const& pattern) { return "(?:" + pattern + ")(?!\\G)"; }
 
+// The pattern with every \\G holding nowhere, in Oniguruma's terms.
+std::string without_search_start(std::string const& pattern) {
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '\\' || i + 1 == pattern.size()) {
+            out += pattern[i];
+            continue;
+        }
+        out += pattern[i + 1] == 'G' ? std::string("(?!)") : pattern.substr(i, 2);
+        ++i;
+    }
+    return out;
+}
+
 // A trailing lookahead that began at the search start, in an excluded
 // expression, is refused when it finishes; a thread of a later start at the
 // same instruction still matches.
@@ -186,18 +200,22 @@ TEST(regex_search_onig, set_searches_from_any_start) {
         for (std::string const& p : patterns) skip |= oniguruma_misses(p);
         if (skip) continue;
         // Plain, with excluded expressions, or with refusing expressions
-        // and the run flag; a refusing subset of one or two.
+        // and the run flag; a refusing subset of one or two. A quarter of
+        // the searches hold \G nowhere.
         int const mode = static_cast<int>(rng() % 3);
+        bool const no_search_start = rng() % 4 == 0;
         std::vector<int32_t> excluded;
         std::vector<int> parse_flags(count, 0);
         std::vector<std::string> theirs_patterns = patterns;
         for (size_t k = 0; k < count; ++k) {
+            if (no_search_start) theirs_patterns[k] = without_search_start(patterns[k]);
             if (mode == 0 || rng() % 2) continue;
             if (mode == 1) excluded.push_back(static_cast<int32_t>(k));
             if (mode == 2) parse_flags[k] = REGEX_REFUSE_EMPTY_AT_START;
-            theirs_patterns[k] = refusing_empty_at_start(patterns[k]);
+            theirs_patterns[k] = refusing_empty_at_start(theirs_patterns[k]);
         }
-        int const run_flags = mode == 2 ? REGEX_RUN_REFUSE_EMPTY_AT_START : 0;
+        int const run_flags = (mode == 2 ? REGEX_RUN_REFUSE_EMPTY_AT_START : 0) |
+                              (no_search_start ? REGEX_RUN_NO_SEARCH_START_ANCHOR : 0);
         uint32_t failures = 0;
         RegexSetProgram const program = regex_testing::set_of(patterns, parse_flags, &failures);
         ASSERT_EQ(failures, 0u) << patterns[0];
