@@ -839,10 +839,11 @@ bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers)
 
 bool parse_value(scanner& s, int depth, value* out) {
     parse_buffers buffers;
-    // A large text's objects take their blocks from chunks; a small one's
-    // would not fill the first.
+    // A large text's objects take their blocks from chunks; a small one's,
+    // most settings files and messages, stay on the heap.
+    constexpr size_t chunked_text_bytes = 64 * 1024;
     std::optional<member_chunks> chunks;
-    if (static_cast<size_t>(s.end - s.cur) >= member_chunks::chunk_bytes) chunks.emplace();
+    if (static_cast<size_t>(s.end - s.cur) >= chunked_text_bytes) chunks.emplace();
     return parse_value_at(s, depth, out, buffers);
 }
 

@@ -4,7 +4,13 @@
 // allocator does not reuse the pages of so many small blocks for the next
 // tree of the same shape, so every large parse wrote fresh pages. While a
 // member_chunks lives, member blocks allocated on its thread come from its
-// large chunks instead.
+// chunks instead.
+//
+// The chunks are of one of the allocator's small size classes (below
+// 16 KB): their freed slabs stay apart and come back for the next tree.
+// Larger chunks are merged as they are freed, into runs the allocator does
+// not split for a block 64 times smaller, so the next parse took fresh
+// pages while the old ones waited to be given back.
 //
 // Each block begins with a word naming its chunk (null for a block from the
 // heap), and each chunk counts its live blocks: a member block may be moved
@@ -20,8 +26,8 @@
 class member_chunks {
 public:
     // Chunks this large; larger blocks come from the heap.
-    static constexpr size_t chunk_bytes = 64 * 1024;
-    static constexpr size_t largest_chunked_block = chunk_bytes / 8;
+    static constexpr size_t chunk_bytes = 8 * 1024;
+    static constexpr size_t largest_chunked_block = chunk_bytes / 4;
 
     member_chunks();
     ~member_chunks();

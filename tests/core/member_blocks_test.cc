@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -140,6 +141,29 @@ TEST(member_blocks, a_parsed_tree_takes_edits_as_its_copy_on_the_heap) {
         }
         ASSERT_EQ(tree, twin);
     }
+    EXPECT_EQ(member_chunks::live_chunks(), before);
+}
+
+// Blocks of every size up to the largest a chunk takes, and a few beyond,
+// each filled with its own byte: none overlaps another or a chunk's end, and
+// the chunks go with the last of their blocks.
+TEST(member_blocks, blocks_of_every_size_stay_apart) {
+    long const before = member_chunks::live_chunks();
+    std::vector<std::pair<unsigned char*, size_t>> blocks;
+    {
+        member_chunks chunks;
+        for (size_t bytes = 1; bytes <= member_chunks::largest_chunked_block + 64; bytes += 7) {
+            auto* block = static_cast<unsigned char*>(member_chunks::allocate(bytes));
+            std::memset(block, static_cast<int>(blocks.size() % 251), bytes);
+            blocks.emplace_back(block, bytes);
+        }
+        EXPECT_GT(member_chunks::live_chunks() - before, 1);
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        auto [block, bytes] = blocks[i];
+        for (size_t j = 0; j < bytes; ++j) ASSERT_EQ(block[j], i % 251) << "block " << i << " of " << bytes << " bytes";
+    }
+    for (auto [block, bytes] : blocks) member_chunks::free(block);
     EXPECT_EQ(member_chunks::live_chunks(), before);
 }
 
