@@ -9,6 +9,8 @@
 #include <gtk/gtk.h>
 
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "platform/dark_theme.h"
 #include "platform/drag_drop/native_drag.h"
@@ -280,11 +282,13 @@ void px_window_hide(px_window_t* window) {
 
 void px_window_set_title(px_window_t* window, char const* text, unsigned marks) {
     if (!window) return;
-    std::string const title = window_title_text(text, px_application_name(), marks);
+    std::string title = window_title_text(text, px_application_name(), marks);
+    if (title == window->shown_title) return;
     if (window->header_bar)
         gtk_api.gtk_header_bar_set_title(static_cast<GtkHeaderBar*>(window->header_bar), title.c_str());
     else
         gtk_api.gtk_window_set_title(gtk_window_of(window), title.c_str());
+    window->shown_title = std::move(title);
 }
 
 void px_window_present(px_window_t* window) {
