@@ -59,6 +59,8 @@ struct px_window_t {
     std::vector<px_pixel_move> pixel_moves;
     // Inside the drawing area's "draw": what it paints was fixed before.
     bool painting = false;
+    // While that draw lays out, before it paints: the rectangles it paints.
+    std::vector<rect> const* about_to_paint = nullptr;
     // Not resizable: the content asks for its size (px_window_fixed_size).
     bool fixed_size = false;
     bool shown = false;
