@@ -8,7 +8,10 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "platform/dark_theme.h"
 #include "platform/drag_drop/native_drag.h"
@@ -280,11 +283,13 @@ void px_window_hide(px_window_t* window) {
 
 void px_window_set_title(px_window_t* window, char const* text, unsigned marks) {
     if (!window) return;
-    std::string const title = window_title_text(text, px_application_name(), marks);
+    std::string title = window_title_text(text, px_application_name(), marks);
+    if (title == window->shown_title) return;
     if (window->header_bar)
         gtk_api.gtk_header_bar_set_title(static_cast<GtkHeaderBar*>(window->header_bar), title.c_str());
     else
         gtk_api.gtk_window_set_title(gtk_window_of(window), title.c_str());
+    window->shown_title = std::move(title);
 }
 
 void px_window_present(px_window_t* window) {
@@ -300,8 +305,26 @@ void px_window_present(px_window_t* window) {
     gtk_api.gtk_window_present_with_time(gtk_window_of(window), time);
 }
 
+namespace {
+
+// Covered by the rectangles the paint under way is about to draw. They are
+// a clip region's, so they do not overlap: the area they share with the
+// rectangle adds up to its own when they cover it.
+bool about_to_be_painted(px_window_t const* window, int left, int top, int right, int bottom) {
+    if (!window->about_to_paint) return false;
+    double shared = 0;
+    for (rect const& r : *window->about_to_paint) {
+        double const width = std::min<double>(r.x1, right) - std::max<double>(r.x0, left);
+        double const height = std::min<double>(r.y1, bottom) - std::max<double>(r.y0, top);
+        if (width > 0 && height > 0) shared += width * height;
+    }
+    return shared >= static_cast<double>(right - left) * (bottom - top);
+}
+
+}  // namespace
+
 void px_window_invalidate(px_window_t* window, int left, int top, int right, int bottom) {
-    if (!window || !window->shown) return;
+    if (!window || !window->shown || about_to_be_painted(window, left, top, right, bottom)) return;
     gtk_api.gtk_widget_queue_draw_area(static_cast<GtkWidget*>(window->drawing_area), left, top, right - left,
                                        bottom - top);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include <string>
 #include <vector>
 
 #include "platform/click_counter.h"
@@ -33,6 +34,9 @@ struct px_window_t {
     void* box = nullptr;          // GtkBox holding the drawing area
     void* menu_bar = nullptr;     // GtkMenuBar, null for dialogs
     void* header_bar = nullptr;   // GtkHeaderBar with client-side decorations
+    // The title GTK was last given: setting it again would rewrite the X
+    // properties (and lay out a header bar) for nothing.
+    std::string shown_title;
     void* im_context = nullptr;   // GtkIMContext, owned
     px_window_t* parent = nullptr;
     unsigned long destroy_handler = 0;  // the "destroy" connection that frees the record
@@ -55,6 +59,8 @@ struct px_window_t {
     std::vector<px_pixel_move> pixel_moves;
     // Inside the drawing area's "draw": what it paints was fixed before.
     bool painting = false;
+    // While that draw lays out, before it paints: the rectangles it paints.
+    std::vector<rect> const* about_to_paint = nullptr;
     // Not resizable: the content asks for its size (px_window_fixed_size).
     bool fixed_size = false;
     bool shown = false;

@@ -108,21 +108,25 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     paint_stats_begin_frame();
     window->painting = true;
     int const subpixel_order = px_screen_subpixel_order(widget);
+    std::vector<rect> dirty;
+    if (cairo_rectangle_list_t* list = cairo_api.cairo_copy_clip_rectangle_list(cr)) {
+        for (int i = 0; i < list->num_rectangles; ++i) {
+            cairo_rectangle_t const& r = list->rectangles[i];
+            dirty.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
+        }
+        cairo_api.cairo_rectangle_list_destroy(list);
+    }
+    // What the layout invalidates inside these is drawn below with its new
+    // state; only the rest waits for another frame.
+    window->about_to_paint = &dirty;
     window->handler->layout();
     drain_deferred_callbacks();
+    window->about_to_paint = nullptr;
     GdkRectangle clip{};
     gdk_api.gdk_cairo_get_clip_rectangle(cr, &clip);
     int const right = std::min(clip.x + clip.width, window->content_width);
     int const bottom = std::min(clip.y + clip.height, window->content_height);
     if (window->handler && static_cast<int64_t>(right - clip.x) * (bottom - clip.y) > 0) {
-        std::vector<rect> dirty;
-        if (cairo_rectangle_list_t* list = cairo_api.cairo_copy_clip_rectangle_list(cr)) {
-            for (int i = 0; i < list->num_rectangles; ++i) {
-                cairo_rectangle_t const& r = list->rectangles[i];
-                dirty.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
-            }
-            cairo_api.cairo_rectangle_list_destroy(list);
-        }
         int_rect const device_clip{{clip.x * scale, clip.y * scale}, {right * scale, bottom * scale}};
         rect const bounds{static_cast<double>(clip.x), static_cast<double>(clip.y), static_cast<double>(right),
                           static_cast<double>(bottom)};

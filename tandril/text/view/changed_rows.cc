@@ -115,12 +115,15 @@ changed_rows::state changed_rows::read(TextBufferView& view) const {
     now.find_highlights_current = view.find_highlights_current;
     SelectionSet const& selection = view.selection();
     now.single_caret = selection.size() == 1 && selection[0].empty();
+    bool const reads_markers = diff_markers && shows_mini_diff(view);
+    // Two hit tests: taken once for the caret's rows and the markers.
+    SelectionRegion const visible =
+        now.single_caret || reads_markers ? view.visible_region() : SelectionRegion(0, 0);
     if (now.single_caret) {
         int64_t const caret = selection[0].b;
         now.caret = mark_of(buffer, caret);
         // The shown rows' whole lines, so that a sideways scroll alone keeps
         // them; past a limit only the shown part of a very long line.
-        SelectionRegion const visible = view.visible_region();
         int64_t const first = std::max(buffer.line_start(visible.begin()), visible.begin() - most_line_reach);
         int64_t const last = std::min(buffer.full_line_end(visible.end()), visible.end() + most_line_reach);
         int64_t const start = buffer.line_start(caret);
@@ -152,8 +155,8 @@ changed_rows::state changed_rows::read(TextBufferView& view) const {
             }
         }
     }
-    if (diff_markers && shows_mini_diff(view)) {
-        diff_marker_lines const lines = mark_visible_diff_lines(view, view.visible_region());
+    if (reads_markers) {
+        diff_marker_lines const lines = mark_visible_diff_lines(view, visible);
         now.first_marker_row = lines.first_row;
         // Row and marker, in pairs.
         for (size_t i = 0; i < lines.markers.size() && i < lines.rows.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <functional>
 #include <string>
 #include <utility>
 #include <thread>
@@ -74,10 +75,15 @@ public:
     px_input_client* input_client() override { return client; }
     int cursor_at(double, double) override { return cursor; }
     void paint(px_render_context*, rect const*, int, rect) override { ++paints; }
+    void layout() override {
+        if (during_layout) during_layout();
+    }
 
     px_input_client* client = nullptr;
     int cursor = 0;
     int paints = 0;
+    // Run by each layout, which a paint makes before it draws.
+    std::function<void()> during_layout;
 
 private:
     std::vector<input_event>* events;

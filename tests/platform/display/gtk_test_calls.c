@@ -38,14 +38,18 @@ int gtk_test_shown_cursor_type(void* gtk_window) {
     return cursor ? (int)GTK(gdk_cursor_get_cursor_type)(cursor) : -1;
 }
 
-static void count_cursor_set(GObject* window, GParamSpec* property, gpointer count) {
-    (void)window;
+static void count_notify(GObject* object, GParamSpec* property, gpointer count) {
+    (void)object;
     (void)property;
     ++*(int*)count;
 }
 
 void gtk_test_count_cursor_sets(void* gtk_window, int* count) {
-    g_signal_connect(GTK(gtk_widget_get_window)(gtk_window), "notify::cursor", G_CALLBACK(count_cursor_set), count);
+    g_signal_connect(GTK(gtk_widget_get_window)(gtk_window), "notify::cursor", G_CALLBACK(count_notify), count);
+}
+
+void gtk_test_count_title_sets(void* widget, int* count) {
+    g_signal_connect(widget, "notify::title", G_CALLBACK(count_notify), count);
 }
 
 static int emit(void* widget, char const* signal, GdkEvent* event) {
@@ -133,6 +137,8 @@ void gtk_test_preferred_width(void* widget, int* minimum, int* natural) {
 }
 
 char const* gtk_test_header_bar_title(void* header_bar) { return GTK(gtk_header_bar_get_title)(header_bar); }
+
+char const* gtk_test_window_title(void* gtk_window) { return GTK(gtk_window_get_title)(gtk_window); }
 
 int gtk_test_has_style_class(void* widget, char const* name) {
     return GTK(gtk_style_context_has_class)(GTK(gtk_widget_get_style_context)(widget), name);

@@ -17,6 +17,9 @@ int gtk_test_shown_cursor_type(void* gtk_window);
 // From now on adds one to *count at every cursor GDK is told to show on
 // the GTK window (the same one again included); *count must outlive it.
 void gtk_test_count_cursor_sets(void* gtk_window, int* count);
+// From now on adds one to *count at every title the GTK window or header
+// bar is given (the same one again included); *count must outlive it.
+void gtk_test_count_title_sets(void* widget, int* count);
 
 // GDK events handed to a widget as GTK hands them; the handler's answer.
 // Touch phases: 0 begin, 1 update, 2 end, 3 cancel.
@@ -38,6 +41,7 @@ int gtk_test_popup_corner(int* x, int* y);
 void* gtk_test_label_new(char const* text);
 void gtk_test_preferred_width(void* widget, int* minimum, int* natural);
 char const* gtk_test_header_bar_title(void* header_bar);
+char const* gtk_test_window_title(void* gtk_window);
 int gtk_test_has_style_class(void* widget, char const* name);
 void gtk_test_text_colour(void* widget, double rgb[3]);
 // GTK's default settings object.

@@ -72,6 +72,39 @@ bool prefers_dark() {
     return dark != FALSE;
 }
 
+// Typing asks for the window's title again and again; GTK is told only a
+// new one (it would rewrite the X properties, or lay out the header bar).
+TEST(window_decorations_threads, the_same_title_again_reaches_gtk_once) {
+    REQUIRE_GTK_RIG(rig);
+    for (bool const decorated : {false, true}) {
+        SCOPED_TRACE(decorated ? "header bar" : "window manager's title bar");
+        px_set_client_side_decorations(decorated);
+        unsigned const flags = decorated ? 0u : static_cast<unsigned>(px_window_no_header_bar);
+        px_window_t* window = px_create_window(new idle_window_handler, nullptr, "Doc", flags, 300, 200);
+        ASSERT_EQ(window->header_bar != nullptr, decorated);
+        void* const titled = decorated ? window->header_bar : window->gtk_window;
+        auto const shown = [&] {
+            return std::string(decorated ? gtk_test_header_bar_title(titled) : gtk_test_window_title(titled));
+        };
+        int sets = 0;
+        gtk_test_count_title_sets(titled, &sets);
+        px_window_set_title(window, "Doc", 0);
+        px_window_set_title(window, "Doc", 0);
+        EXPECT_EQ(sets, 0);
+        EXPECT_EQ(shown(), "Doc - Corvane Text");
+        px_window_set_title(window, "Doc", 0x10);
+        px_window_set_title(window, "Doc", 0x10);
+        EXPECT_EQ(sets, 1);
+        EXPECT_EQ(shown(), "Doc - Corvane Text (SAFE MODE)");
+        px_window_set_title(window, "Other", 0x10);
+        px_window_set_title(window, "Doc", 0x10);
+        EXPECT_EQ(sets, 3);
+        EXPECT_EQ(shown(), "Doc - Corvane Text (SAFE MODE)");
+        px_window_destroy(window);
+        settle_gtk(100);
+    }
+}
+
 TEST(window_decorations_threads, the_dark_preference_reaches_gtk_settings) {
     REQUIRE_GTK_RIG(rig);
     px_window_t* window = px_create_window(new idle_window_handler, nullptr, "Dark", 0, 100, 100);

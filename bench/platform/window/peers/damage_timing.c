@@ -10,7 +10,11 @@
  *     damage_timing keys COUNT PROGRAM [ARGS...]
  *         starts the program once, waits for its window and a second of
  *         quiet, then COUNT times presses and releases "a" and waits for the
- *         next damage.
+ *         key's paint: the next damage and whatever follows it with less
+ *         than 5 ms between two, timed to the last of them. A program that
+ *         scrolls may move the shown pixels with a copy that reaches the
+ *         screen before the rest of its paint; the first damage alone would
+ *         time such a key short.
  *     damage_timing drag COUNT X Y PROGRAM [ARGS...]
  *         starts the program once, waits for its window and a second of
  *         quiet, presses button 1 at the screen point (X, Y) and pulls the
@@ -38,8 +42,8 @@
  *         that a program busy for more than a second before it shows the
  *         text does not pass for one at rest.
  *     damage_timing pages COUNT PROGRAM [ARGS...]
- *         as keys, with Page Down instead of "a" and damage of at least
- *         100 x 100 pixels.
+ *         as keys, with Page Down instead of "a" and the paint starting with
+ *         damage of at least 100 x 100 pixels.
  *     damage_timing arrows COUNT PROGRAM [ARGS...]
  *         as keys, with the Right arrow instead of "a".
  *     damage_timing chord COUNT CHORD PROGRAM [ARGS...]
@@ -102,6 +106,20 @@ static int wait_for_damage_of(Display* display, Damage damage, int min_width, in
         struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, (int)left + 1);
     }
+}
+
+/* Damage less than this apart belongs to one paint. */
+enum { paint_gap_ms = 5 };
+
+/* Waits for the next damage at least min_width wide and min_height high
+ * and then for whatever damage follows it with less than paint_gap_ms
+ * between two; gives the time of the last, or -1 when none came within
+ * limit_ms. */
+static double wait_for_paint(Display* display, Damage damage, int min_width, int min_height, double limit_ms) {
+    if (wait_for_damage_of(display, damage, min_width, min_height, limit_ms) != 0) return -1;
+    double last = now_ms();
+    while (wait_for_damage_of(display, damage, 0, 0, paint_gap_ms) == 0) last = now_ms();
+    return last;
 }
 
 /* The next damage event at least min_side square, or -1 after limit_ms. */
@@ -214,16 +232,20 @@ static void move_pointer(Display* display, int x, int y) {
 }
 
 /* COUNT times runs the step and prints the milliseconds to the next
- * damage at least min_width wide and min_height high; 5 when one brought
- * none. */
-static int time_steps(Display* display, Damage damage, int count, int min_width, int min_height,
+ * damage at least min_width wide and min_height high, or with `whole_paint`
+ * to the end of the paint it starts; 5 when one brought none. */
+static int time_steps(Display* display, Damage damage, int count, int min_width, int min_height, int whole_paint,
                       void (*step)(Display*, int, void const*), void const* arg) {
     for (int i = 0; i < count; ++i) {
         double const began = now_ms();
         step(display, i, arg);
-        int const seen = wait_for_damage_of(display, damage, min_width, min_height, 5000);
-        double const took = now_ms() - began;
-        if (seen != 0) return 5;
+        double ended = -1;
+        if (whole_paint)
+            ended = wait_for_paint(display, damage, min_width, min_height, 5000);
+        else if (wait_for_damage_of(display, damage, min_width, min_height, 5000) == 0)
+            ended = now_ms();
+        if (ended < 0) return 5;
+        double const took = ended - began;
         printf("%.3f\n", took);
         fflush(stdout);
         drain(display, damage, 30);
@@ -266,7 +288,7 @@ static int time_drag(Display* display, Damage damage, int count, char** argv,
         usleep(20000);
     }
     drain(display, damage, 300);
-    int const result = time_steps(display, damage, count, min_width, 0, step, point);
+    int const result = time_steps(display, damage, count, min_width, 0, 0, step, point);
     XTestFakeButtonEvent(display, 1, False, 0);
     XFlush(display);
     stop(pid);
@@ -280,6 +302,8 @@ struct action {
     int x, y;
     /* The software cursor's own damage is smaller than a scrolled view's. */
     int min_side;
+    /* Timed to the end of the paint rather than its first damage. */
+    int whole_paint;
 };
 
 static void act(Display* display, int i, void const* arg) {
@@ -419,7 +443,7 @@ static int time_actions(Display* display, Damage damage, int count, char** progr
         move_pointer(display, a.x, a.y);
         drain(display, damage, 100);
     }
-    int const result = time_steps(display, damage, count, a.min_side, a.min_side, act, &a);
+    int const result = time_steps(display, damage, count, a.min_side, a.min_side, a.whole_paint, act, &a);
     stop(pid);
     return result;
 }
@@ -579,12 +603,12 @@ int main(int argc, char** argv) {
     int const in_window = strcmp(argv[1], "wheel_in") == 0;
     if (in_window || strcmp(argv[1], "wheel") == 0) {
         if (!argv[3] || !argv[4] || !argv[5]) return 2;
-        struct action wheel = {0, 5, atoi(argv[3]), atoi(argv[4]), 100};
+        struct action wheel = {0, 5, atoi(argv[3]), atoi(argv[4]), 100, 0};
         if (in_window) XSetErrorHandler(ignore_errors);
         return time_actions(display, damage, count, argv + 5, wheel, in_window);
     }
     int const pages = strcmp(argv[1], "pages") == 0;
     KeySym const pressed = pages ? XK_Next : strcmp(argv[1], "arrows") == 0 ? XK_Right : XK_a;
-    struct action key = {XKeysymToKeycode(display, pressed), 0, -1, -1, pages ? 100 : 0};
+    struct action key = {XKeysymToKeycode(display, pressed), 0, -1, -1, pages ? 100 : 0, 1};
     return time_actions(display, damage, count, argv + 3, key, 0);
 }
