@@ -76,6 +76,7 @@ bool prefers_dark() {
 // new one (it would rewrite the X properties, or lay out the header bar).
 TEST(window_decorations_threads, the_same_title_again_reaches_gtk_once) {
     REQUIRE_GTK_RIG(rig);
+    header_bars_on header_bars;  // and off again after the test
     for (bool const decorated : {false, true}) {
         SCOPED_TRACE(decorated ? "header bar" : "window manager's title bar");
         px_set_client_side_decorations(decorated);
