@@ -103,8 +103,8 @@ double time_frames(scrolled_screen& screen, int frames) {
 // 90th percentile of the rounds' ratios of annotated to plain frame time.
 void annotated_over_plain_each_round(benchmark::State& state) {
     if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
-    constexpr int rounds = 61;
-    constexpr int frames = 40;
+    constexpr int rounds = 241;
+    constexpr int frames = 10;
     scrolled_screen plain(false);
     scrolled_screen annotated(true);
     std::vector<double> ratios, plain_seconds, annotated_seconds;
