@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,16 +230,39 @@ std::string const& python_source_file() {
     return path;
 }
 
-double seconds_of(std::function<bool()> const& run, bool* ok) {
+// Processor seconds, user and system, of this process's threads or of its
+// waited-for children.
+double processor_seconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    auto const seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The wall time of the run; *processor gets the processor time it took,
+// on this process's threads or on the children it waited for.
+double seconds_of(std::function<bool()> const& run, bool* ok, int who, double* processor) {
+    double const before = processor_seconds(who);
     auto const start = std::chrono::steady_clock::now();
     *ok = run() && *ok;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double const wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    *processor = processor_seconds(who) - before;
+    return wall;
+}
+
+// The load average over the last minute, as /proc/loadavg gives it.
+double load_average() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
 }
 
 // Our load, iconv into UTF-32 and vim opening and quitting, in turn within
 // each iteration, so that all three meet the same machine load. The counters
-// are the medians and 90th percentiles in ms, our time over each tool's at
-// both, and our peak memory per character.
+// are the medians and 90th percentiles in ms, of wall time and of processor
+// time (ours on all our threads, a tool's of its process), our time over
+// each tool's at both, our peak memory per character and the load average
+// at the start.
 void bm_python_source_alternating(benchmark::State& state) {
     init_core();
     if (!global_task_pool()) init_task_pool();
@@ -251,14 +275,21 @@ void bm_python_source_alternating(benchmark::State& state) {
     std::vector<double> ours;
     std::vector<double> iconv_times;
     std::vector<double> vim_times;
+    std::vector<double> ours_processor;
+    std::vector<double> vim_processor;
     double peak_kb = 0;
     int64_t characters = 0;
     double held_bytes = 0;
     bool ok = true;
+    state.counters["load_average"] = load_average();
     for (auto _ : state) {
-        ours.push_back(seconds_of([&] { return load_once(path, plain, &peak_kb, &characters, &held_bytes); }, &ok));
-        iconv_times.push_back(seconds_of([&] { return run_quietly(iconv); }, &ok));
-        vim_times.push_back(seconds_of([&] { return run_quietly(vim); }, &ok));
+        double processor = 0;
+        ours.push_back(seconds_of([&] { return load_once(path, plain, &peak_kb, &characters, &held_bytes); }, &ok,
+                                  RUSAGE_SELF, &processor));
+        ours_processor.push_back(processor);
+        iconv_times.push_back(seconds_of([&] { return run_quietly(iconv); }, &ok, RUSAGE_CHILDREN, &processor));
+        vim_times.push_back(seconds_of([&] { return run_quietly(vim); }, &ok, RUSAGE_CHILDREN, &processor));
+        vim_processor.push_back(processor);
         if (!ok) return state.SkipWithError("a load or a tool failed");
     }
     for (std::size_t const percent : {50, 90}) {
@@ -269,6 +300,8 @@ void bm_python_source_alternating(benchmark::State& state) {
         state.counters["vim_ms" + suffix] = at_percent(vim_times, percent) * 1e3;
         state.counters["over_iconv" + suffix] = ours_s / at_percent(iconv_times, percent);
         state.counters["over_vim" + suffix] = ours_s / at_percent(vim_times, percent);
+        state.counters["ours_cpu_ms" + suffix] = at_percent(ours_processor, percent) * 1e3;
+        state.counters["vim_cpu_ms" + suffix] = at_percent(vim_processor, percent) * 1e3;
     }
     state.counters["bytes_per_char"] = peak_kb * 1024 / double(std::max<int64_t>(characters, 1));
     state.counters["held_per_char"] = held_bytes / double(std::max<int64_t>(characters, 1));

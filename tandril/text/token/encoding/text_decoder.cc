@@ -14,11 +14,10 @@ text_decoder::text_decoder(text_encoding encoding, text_encoding fallback, bool 
     *output_end = 0;
 }
 
-int text_decoder::decode(size_t new_bytes, bool final) {
+int text_decoder::decode_into(char32_t* out, size_t new_bytes, bool final) {
     size_t const size = pending + new_bytes < input_size ? pending + new_bytes : input_size;
     char const* in = input.get();
     char const* const end = in + size;
-    char32_t* out = output.get();
     size_t const capacity = output_size - 1;  // keeps room for the terminator
     int status;
     if (first_call) {

@@ -23,7 +23,10 @@ struct text_decoder {
     // the encoding. Returns a decode_text status. The result lies in `output`
     // up to `output_end`, followed by a 0; undecoded bytes move to the start
     // of `input` and are counted in `pending`.
-    int decode(size_t new_bytes, bool final);
+    int decode(size_t new_bytes, bool final) { return decode_into(output.get(), new_bytes, final); }
+    // The same with the result written at `out`, which has room for
+    // output_size code points, rather than in `output`.
+    int decode_into(char32_t* out, size_t new_bytes, bool final);
 
     std::unique_ptr<char[]> input;
     std::unique_ptr<char32_t[]> output;

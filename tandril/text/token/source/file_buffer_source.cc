@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <iterator>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "core/default_directory.h"
 #include "core/detect_line_ending.h"
@@ -103,6 +106,49 @@ private:
     size_t whole_offset = 0;
 };
 
+// Decoded characters gathered for the pool, in a buffer that the pieces are
+// decoded straight into: a string would copy each piece in, or fill its
+// room with zeros first.
+class decoded_text {
+public:
+    char32_t* data() const { return characters.get(); }
+    size_t size() const { return length; }
+    bool empty() const { return length == 0; }
+    void reserve(size_t n) {
+        if (n <= capacity) return;
+        auto larger = std::make_unique_for_overwrite<char32_t[]>(n);
+        std::copy_n(characters.get(), length, larger.get());
+        characters = std::move(larger);
+        capacity = n;
+    }
+    // Room for n more characters after the text, which grow() takes in.
+    char32_t* room_for(size_t n) {
+        if (length + n > capacity) reserve(std::max(length + n, 2 * capacity));
+        return characters.get() + length;
+    }
+    void grow(size_t n) { length += n; }
+    void append(char32_t const* begin, char32_t const* end) {
+        size_t const n = static_cast<size_t>(end - begin);
+        std::copy(begin, end, room_for(n));
+        grow(n);
+    }
+    void clear() { length = 0; }
+    void release() {
+        characters.reset();
+        length = capacity = 0;
+    }
+    void swap(decoded_text& other) {
+        std::swap(characters, other.characters);
+        std::swap(length, other.length);
+        std::swap(capacity, other.capacity);
+    }
+
+private:
+    std::unique_ptr<char32_t[]> characters;
+    size_t length = 0;
+    size_t capacity = 0;
+};
+
 // The first line of a decoded piece: leading line feeds skipped, up to the
 // next line feed, within the piece's first 1024 characters.
 u32substring first_line(char32_t const* begin, char32_t const* end) {
@@ -138,8 +184,8 @@ struct file_load final : file_read_job {
     bool read_whole_file = false;
     uint64_t memory_allowance = 0;  // taken when reading starts
     task_pool* pool = nullptr;      // while the pool builds the text
-    std::u32string batch;           // decoded text not yet appended
-    std::u32string building;        // the lines the pool is building
+    decoded_text batch;             // decoded text not yet appended
+    decoded_text building;          // the lines the pool is building
     TokenStorage::loaded_batch_ptr built_lines;  // the pool's batch, of `building`
 
     void run(lexer_scratch* scratch) override {
@@ -163,8 +209,15 @@ struct file_load final : file_read_job {
     void append(char32_t const* begin, char32_t const* end, lexer_scratch* scratch) {
         storage->insert(storage->size(), u32substring(begin, end), scratch);
     }
+    // Where the next piece is decoded: at the end of the batch while the
+    // pool builds the text, so that it need not be copied there.
+    char32_t* decode_target(text_decoder* decoder) {
+        if (!pool) return decoder->output.get();
+        if (batch.empty()) batch.reserve(batch_characters + text_decoder::output_size);
+        return batch.room_for(text_decoder::output_size);
+    }
     // Appends decoded text, gathering whole lines for the pool when it can
-    // build them.
+    // build them; text decoded at decode_target's place is taken as it is.
     void add_text(char32_t const* begin, char32_t const* end, lexer_scratch* scratch);
     // Appends the lines the pool is building, then what is gathered on this
     // thread.
@@ -189,8 +242,8 @@ struct file_load final : file_read_job {
     // Gives back what the load holds before anything is written about it.
     void refuse_for_memory() {
         drop_storage();
-        std::u32string().swap(batch);
-        std::u32string().swap(building);
+        batch.release();
+        building.release();
         contents.clear();
         contents.shrink_to_fit();
         CORVANE_LOG_HERE << "not enough memory to open " << path;
@@ -277,12 +330,12 @@ void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
         if (n < 0) return fail_reading(file->error);
         if (n == 0) break;
         bytes_read += static_cast<uint64_t>(n);
-        if (decoder.decode(static_cast<size_t>(n), false) == decode_fell_back) {
+        char32_t* const begin = decode_target(&decoder);
+        if (decoder.decode_into(begin, static_cast<size_t>(n), false) == decode_fell_back) {
             CORVANE_LOG_HERE << "unable to auto detect encoding for " << display_path(path)
                                                      << ", using fallback encoding "
                                                      << encoding_name(decoder.encoding).str();
         }
-        char32_t* const begin = decoder.output.get();
         if (first_piece) {
             storage->set_line_endings(detect_line_ending(begin, decoder.output_end, storage->line_endings()));
             first_piece = false;
@@ -312,22 +365,27 @@ void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
 
 void file_load::add_text(char32_t const* begin, char32_t const* end, lexer_scratch* scratch) {
     if (!pool) return append(begin, end, scratch);
-    if (batch.empty()) batch.reserve(batch_characters + piece_bytes);
-    batch.append(begin, end);
+    if (begin == batch.data() + batch.size())
+        batch.grow(static_cast<size_t>(end - begin));
+    else
+        batch.append(begin, end);
     if (batch.size() < batch_characters) return;
-    size_t const last_break = batch.rfind(U'\n');
-    if (last_break == std::u32string::npos) {
+    char32_t const* const last = std::find(std::make_reverse_iterator(batch.data() + batch.size()),
+                                           std::make_reverse_iterator(batch.data()), U'\n')
+                                     .base();
+    if (last == batch.data()) {
         // A line this long is appended as it comes, as without the pool.
         pool = nullptr;
         return append_batch(scratch);
     }
-    built_lines = storage->queue_loaded_lines(u32substring(batch.data(), batch.data() + last_break + 1), pool,
-                                              std::move(built_lines), chunk_characters);
+    built_lines = storage->queue_loaded_lines(u32substring(batch.data(), last), pool, std::move(built_lines),
+                                              chunk_characters);
     // The pool is done with the lines before; these stay where they are
     // while it builds them.
     building.swap(batch);
-    if (batch.capacity() == 0) batch.reserve(batch_characters + piece_bytes);
-    batch.assign(building.begin() + static_cast<std::ptrdiff_t>(last_break + 1), building.end());
+    batch.clear();
+    batch.reserve(batch_characters + text_decoder::output_size);
+    batch.append(last, building.data() + building.size());
 }
 
 bool file_load::fits_in_memory(uint64_t input_bytes, text_encoding decoded_as) {

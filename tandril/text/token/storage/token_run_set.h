@@ -42,6 +42,17 @@ public:
     }
     // Whether a run of this hash may be remembered; reads no run.
     bool may_hold(unsigned long hash) const { return !entries.empty() && entries[hash & mask].hash == hash; }
+    // The run remembered for this hash, which may be for other characters;
+    // reads no run.
+    TokenRun const* held(unsigned long hash) const {
+        if (entries.empty()) return nullptr;
+        entry const& seen = entries[hash & mask];
+        return seen.hash == hash ? seen.run : nullptr;
+    }
+    // Starts loading the entry of this hash.
+    void prefetch(unsigned long hash) const {
+        if (!entries.empty()) __builtin_prefetch(&entries[hash & mask]);
+    }
     void remember(TokenRun* run, unsigned long hash) {
         if (entries.empty()) entries.resize(mask + 1);
         entries[hash & mask] = {hash, run};

@@ -164,14 +164,23 @@ private:
         for (unsigned long t = 0; t < n; ++t) {
             unsigned long const hash = token_run_set::hash_of(requests[t]);
             hashes[t] = hash;
-            if (!recent->may_hold(hash)) set.prefetch(hash);
+            recent->prefetch(hash);
         }
-        // The runs the table compares first are fetched a few requests
-        // before they are interned, once the table memory is in.
-        constexpr unsigned long ahead = 16;
-        for (unsigned long t = 0; t < n + ahead; ++t) {
-            if (t < n && !recent->may_hold(hashes[t])) set.prefetch_candidate(hashes[t]);
-            if (t >= ahead) put(intern(requests[t - ahead], hashes[t - ahead]));
+        // Then, in a pipeline a few requests deep: the run a recent entry
+        // names, or else the table memory; the run the table compares first,
+        // once that memory is in; and the request interned, its run in the
+        // cache by then.
+        constexpr unsigned long ahead = 8;
+        for (unsigned long t = 0; t < n + 2 * ahead; ++t) {
+            if (t < n) {
+                if (TokenRun const* run = recent->held(hashes[t]))
+                    __builtin_prefetch(run);
+                else
+                    set.prefetch(hashes[t]);
+            }
+            if (t >= ahead && t < n + ahead && !recent->may_hold(hashes[t - ahead]))
+                set.prefetch_candidate(hashes[t - ahead]);
+            if (t >= 2 * ahead) put(intern(requests[t - 2 * ahead], hashes[t - 2 * ahead]));
         }
     }
 

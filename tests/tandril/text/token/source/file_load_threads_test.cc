@@ -105,4 +105,87 @@ TEST_F(file_load_threads, give_the_runs_of_the_decoded_text_inserted_at_the_end)
     }
 }
 
+// Lines of `bytes` bytes or more with the given line break, cut as
+// crlf_lines cuts them.
+std::string lines_ending_in(std::string const& line_break, std::size_t bytes) {
+    std::string text;
+    for (char b : crlf_lines(bytes)) {
+        if (b == '\r') continue;
+        if (b == '\n')
+            text += line_break;
+        else
+            text += b;
+    }
+    return text;
+}
+
+// UTF-8 with NULs, which the converter refuses, as code points.
+std::u32string utf32_with_nuls(std::string const& utf8) {
+    std::u32string text;
+    for (std::size_t at = 0; at <= utf8.size();) {
+        std::size_t const nul = std::min(utf8.find('\0', at), utf8.size());
+        text += convert_utf8_to_utf32(substring(utf8.substr(at, nul - at)));
+        if (nul < utf8.size()) text += U'\0';
+        at = nul + 1;
+    }
+    return text;
+}
+
+TEST_F(file_load_threads, pieces_decoded_straight_into_a_batch_give_the_text_and_its_runs) {
+    // The reader takes 32768 bytes a time; these put a line break and a
+    // character across the ends of pieces that the pool's batches hold.
+    constexpr std::size_t piece = 32768;
+    std::string const crlf = crlf_lines(900000);
+    std::string split_break = crlf.substr(0, 5 * piece - 1) + "\r\n" + crlf;
+    std::string split_character = crlf.substr(0, 6 * piece - 1) + "\xe5\x90\x8d" + crlf;
+    // Bytes put in place of ASCII ones, so that no character is cut.
+    auto replaced = [&crlf](std::size_t from, std::size_t step, char byte) {
+        std::string bytes = crlf;
+        for (std::size_t at = from; at < bytes.size(); at += step) {
+            while (at < bytes.size() && bytes[at] & 0x80) ++at;
+            if (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n') bytes[at] = byte;
+        }
+        return bytes;
+    };
+    std::string const bad_bytes = replaced(2 * piece, 7919, '\xff');
+    std::string bad_expected = bad_bytes;
+    std::replace(bad_expected.begin(), bad_expected.end(), '\xff', '?');
+    std::string const nuls = replaced(3 * piece, 4099, '\0');
+    struct case_ {
+        char const* name;
+        std::string bytes;
+        std::string expected;  // UTF-8 with its line breaks as in the file
+    };
+    case_ const cases[] = {
+        {"CR LF split between pieces", split_break, split_break},
+        {"a character split between pieces", split_character, split_character},
+        {"CR alone", lines_ending_in("\r", 900000), lines_ending_in("\r", 900000)},
+        {"LF alone", lines_ending_in("\n", 900000), lines_ending_in("\n", 900000)},
+        {"bytes that are not UTF-8 after the first piece", bad_bytes, bad_expected},
+        {"a byte order mark", "\xef\xbb\xbf" + crlf, crlf},
+        {"NULs after the first piece", nuls, nuls},
+        {"a line of several batches", crlf.substr(0, 300000) + std::string(700000, 'w') + "\r\n" + crlf,
+         crlf.substr(0, 300000) + std::string(700000, 'w') + "\r\n" + crlf},
+    };
+    for (case_ const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TokenStorage> const storage = loaded(c.bytes);
+        ASSERT_NE(storage, nullptr);
+        std::string normalised;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            if (c.expected[i] != '\r')
+                normalised += c.expected[i];
+            else if (i + 1 == c.expected.size() || c.expected[i + 1] != '\n')
+                normalised += '\n';
+        }
+        std::u32string const text = utf32_with_nuls(normalised);
+        ASSERT_GT(text.size(), 800000u);
+        EXPECT_TRUE(token_storage_check::text_of(*storage) == text);
+        EXPECT_EQ(token_storage_check::check(*storage), "");
+        std::unique_ptr<TokenStorage> const oracle = inserted(text);
+        EXPECT_TRUE(runs_of(*storage) == runs_of(*oracle));
+        EXPECT_EQ(storage->relex_points(), oracle->relex_points());
+    }
+}
+
 }  // namespace
