@@ -1,7 +1,7 @@
 // A selective fuzzy query over 434,000 generated file paths, scored on one
 // thread, beside fzy's matcher (`fzy -e QUERY -j 1` over the same lines,
 // its start-up with no input taken off). Median and p90 of 15 runs each,
-// the two interleaved run by run.
+// the two interleaved run by run, their ratio beside its goal.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/core/pass_line.h"
 #include "core/filter_entry.h"
 #include "core/fuzzy_match.h"
 #include "tests/support/oracle.h"
@@ -61,6 +62,7 @@ double fzy_seconds(std::string const& input) {
 }
 
 void fuzzy_filter_selective_query(benchmark::State& state) {
+    pass_lines goals(state);
     std::vector<std::string> const paths = generated_paths();
     memory_arena arena(1 << 20);
     std::vector<filter_entry> entries;
@@ -100,7 +102,8 @@ void fuzzy_filter_selective_query(benchmark::State& state) {
     report(state, theirs, "fzy");
     std::sort(ours.begin(), ours.end());
     std::sort(theirs.begin(), theirs.end());
-    state.counters["over_fzy"] = ours[ours.size() / 2] / theirs[theirs.size() / 2];
+    goals.add("over_fzy", ours[ours.size() / 2] / theirs[theirs.size() / 2],
+              ours[ours.size() * 9 / 10] / theirs[theirs.size() * 9 / 10], 1.0);
 }
 
 }  // namespace

@@ -1,20 +1,24 @@
 // Finding keys in a table of 1M random 64-bit integers, each mapped to a
 // value: hits in random order, against absl's flat_hash_map with its own
 // hash. The keys are hashed with hash_integer, as the program's tables of
-// integer keys are.
+// integer keys are. Apart, the two take turns pass by pass, their ratio
+// beside its goal.
 
 #include <benchmark/benchmark.h>
 
 #include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "bench/core/pass_line.h"
 #include "core/basic_hash_set.h"
 #include "core/integer_hash.h"
+#include "tests/support/median_and_tail.h"
 
 namespace {
 
@@ -70,7 +74,51 @@ void bm_find_hit_absl(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * key_count);
 }
 
+// Milliseconds to find every key, the sum of their values kept from the
+// optimiser.
+template <typename Find>
+double ms_to_find_all(std::vector<uint64_t> const& order, Find find) {
+    auto const start = std::chrono::steady_clock::now();
+    uint64_t sum = 0;
+    for (uint64_t key : order) sum += find(key);
+    benchmark::DoNotOptimize(sum);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Who goes first alternates, so that both meet the same moments of a busy
+// machine.
+void bm_find_hit_alternating(benchmark::State& state) {
+    pass_lines goals(state);
+    basic_hash_set<std::pair<uint64_t, uint64_t>, integer_key_traits> ours;
+    absl::flat_hash_map<uint64_t, uint64_t> theirs;
+    for (uint64_t key : keys()) {
+        ours.insert({key, key + 1});
+        theirs.emplace(key, key + 1);
+    }
+    std::vector<uint64_t> const order = probes();
+    auto const find_ours = [&](uint64_t key) { return ours.at(ours.find(key)).second; };
+    auto const find_theirs = [&](uint64_t key) { return theirs.find(key)->second; };
+    std::vector<double> mine, peer;
+    for (auto _ : state) {
+        if (mine.size() % 2 == 0) {
+            mine.push_back(ms_to_find_all(order, find_ours));
+            peer.push_back(ms_to_find_all(order, find_theirs));
+        } else {
+            peer.push_back(ms_to_find_all(order, find_theirs));
+            mine.push_back(ms_to_find_all(order, find_ours));
+        }
+    }
+    state.counters["ours_median_ms"] = at_percent(mine, 50);
+    state.counters["absl_median_ms"] = at_percent(peer, 50);
+    auto const over = [&](std::size_t percent) { return at_percent(mine, percent) / at_percent(peer, percent); };
+    goals.add("ours_over_absl", over(50), over(90), 1.0);
+}
+
 }  // namespace
 
 BENCHMARK(bm_find_hit_ours)->Name("hash_map_1m_u64_find_hit/ours")->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(bm_find_hit_absl)->Name("hash_map_1m_u64_find_hit/absl")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(bm_find_hit_alternating)
+    ->Name("hash_map_1m_u64_find_hit_alternating")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(31);

@@ -3,20 +3,26 @@
 // lenient mode (comments and trailing commas, our reader's language). The
 // files are read into memory before timing, and once, before timing, our
 // values are checked against Python's json module reading the same file.
+// Apart, ours and the peer take turns parse by parse on each file, their
+// ratio beside its goal.
 
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/document.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench/core/pass_line.h"
 #include "core/json_reader.h"
 #include "core/value.h"
+#include "tests/support/median_and_tail.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -148,6 +154,46 @@ void bm_rapidjson_full_precision(benchmark::State& state, std::string const& nam
     bm_rapidjson<rapidjson_lenient | rapidjson::kParseFullPrecisionFlag>(state, name);
 }
 
+// Milliseconds the parse took, with the freeing of its tree; a negative
+// time when it failed.
+template <typename Parse>
+double ms_of(Parse parse) {
+    auto const start = std::chrono::steady_clock::now();
+    bool const read = parse();
+    double const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return read ? ms : -1;
+}
+
+// Who goes first alternates, so that both meet the same moments of a busy
+// machine and the same state of the allocator.
+void bm_alternating(benchmark::State& state, std::string const& name) {
+    pass_lines goals(state);
+    json_file const& f = file_of(name);
+    if (!f.problem.empty()) return state.SkipWithError(f.problem.c_str());
+    auto const ours = [&] {
+        value v;
+        return parse_value(substring(f.text), &v, nullptr, nullptr, nullptr);
+    };
+    auto const peer = [&] {
+        rapidjson::Document document;
+        document.Parse<rapidjson_lenient>(f.text.data(), f.text.size());
+        return !document.HasParseError();
+    };
+    std::vector<double> mine, theirs;
+    for (auto _ : state) {
+        bool const ours_first = mine.size() % 2 == 0;
+        double const first = ours_first ? ms_of(ours) : ms_of(peer);
+        double const second = ours_first ? ms_of(peer) : ms_of(ours);
+        if (first < 0 || second < 0) return state.SkipWithError("parse failed");
+        mine.push_back(ours_first ? first : second);
+        theirs.push_back(ours_first ? second : first);
+    }
+    state.counters["ours_median_ms"] = at_percent(mine, 50);
+    state.counters["rapidjson_median_ms"] = at_percent(theirs, 50);
+    auto const over = [&](std::size_t percent) { return at_percent(mine, percent) / at_percent(theirs, percent); };
+    goals.add("ours_over_rapidjson", over(50), over(90), 1.0);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(bm_ours, canada, std::string("canada.json"))
@@ -178,3 +224,16 @@ BENCHMARK_CAPTURE(bm_rapidjson, twitter, std::string("twitter.json"))
     ->Name("json_file_twitter/rapidjson")
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
+
+BENCHMARK_CAPTURE(bm_alternating, canada, std::string("canada.json"))
+    ->Name("json_file_canada_alternating")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(61);
+BENCHMARK_CAPTURE(bm_alternating, citm, std::string("citm_catalog.json"))
+    ->Name("json_file_citm_catalog_alternating")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(61);
+BENCHMARK_CAPTURE(bm_alternating, twitter, std::string("twitter.json"))
+    ->Name("json_file_twitter_alternating")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(61);

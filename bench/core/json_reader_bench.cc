@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/core/pass_line.h"
 #include "core/json_reader.h"
 #include "core/value.h"
 #include "tests/support/median_and_tail.h"
@@ -202,6 +203,7 @@ struct timed_parses {
 };
 
 void parse_lenient_alternating(benchmark::State& state) {
+    pass_lines goals(state);
     std::string const& text = corpus(dialect::comments_and_trailing_commas);
     auto ours = [&] {
         value v;
@@ -226,9 +228,8 @@ void parse_lenient_alternating(benchmark::State& state) {
         state.counters[std::string(name) + "_p95_ms"] = at_percent(runs->ms, 95);
         state.counters[std::string(name) + "_page_faults"] = at_percent(runs->page_faults, 50);
     }
-    for (auto [name, percent] : {std::pair{"median", 50}, std::pair{"p95", 95}})
-        state.counters[std::string("ours_over_rapidjson_") + name] =
-            at_percent(mine.ms, size_t(percent)) / at_percent(theirs.ms, size_t(percent));
+    auto const over = [&](std::size_t percent) { return at_percent(mine.ms, percent) / at_percent(theirs.ms, percent); };
+    goals.add("ours_over_rapidjson", over(50), over(95), 1.2);
 }
 
 BENCHMARK(parse_lenient_alternating)

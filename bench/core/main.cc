@@ -1,3 +1,5 @@
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+#include "tests/support/median_and_tail.h"
+
+int main(int argc, char** argv) { return run_benchmarks_interleaved(argc, argv); }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/core/pass_line.h"
 #include "core/init_core.h"
 #include "core/main_thread_queue.h"
 #include "core/task_pool.h"
@@ -250,20 +251,13 @@ double seconds_of(std::function<bool()> const& run, bool* ok, int who, double* p
     return wall;
 }
 
-// The load average over the last minute, as /proc/loadavg gives it.
-double load_average() {
-    double load = 0;
-    std::ifstream("/proc/loadavg") >> load;
-    return load;
-}
-
 // Our load, iconv into UTF-32 and vim opening and quitting, in turn within
 // each iteration, so that all three meet the same machine load. The counters
 // are the medians and 90th percentiles in ms, of wall time and of processor
 // time (ours on all our threads, a tool's of its process), our time over
-// each tool's at both, our peak memory per character and the load average
-// at the start.
+// each tool's at both against the goals, and our peak memory per character.
 void bm_python_source_alternating(benchmark::State& state) {
+    pass_lines goals(state);
     init_core();
     if (!global_task_pool()) init_task_pool();
     open_file_read_gate();
@@ -281,7 +275,6 @@ void bm_python_source_alternating(benchmark::State& state) {
     int64_t characters = 0;
     double held_bytes = 0;
     bool ok = true;
-    state.counters["load_average"] = load_average();
     for (auto _ : state) {
         double processor = 0;
         ours.push_back(seconds_of([&] { return load_once(path, plain, &peak_kb, &characters, &held_bytes); }, &ok,
@@ -294,15 +287,17 @@ void bm_python_source_alternating(benchmark::State& state) {
     }
     for (std::size_t const percent : {50, 90}) {
         std::string const suffix = percent == 50 ? "" : "_p90";
-        double const ours_s = at_percent(ours, percent);
-        state.counters["ours_ms" + suffix] = ours_s * 1e3;
+        state.counters["ours_ms" + suffix] = at_percent(ours, percent) * 1e3;
         state.counters["iconv_ms" + suffix] = at_percent(iconv_times, percent) * 1e3;
         state.counters["vim_ms" + suffix] = at_percent(vim_times, percent) * 1e3;
-        state.counters["over_iconv" + suffix] = ours_s / at_percent(iconv_times, percent);
-        state.counters["over_vim" + suffix] = ours_s / at_percent(vim_times, percent);
         state.counters["ours_cpu_ms" + suffix] = at_percent(ours_processor, percent) * 1e3;
         state.counters["vim_cpu_ms" + suffix] = at_percent(vim_processor, percent) * 1e3;
     }
+    auto const over = [&](std::vector<double> const& theirs, std::size_t percent) {
+        return at_percent(ours, percent) / at_percent(theirs, percent);
+    };
+    goals.add("over_vim", over(vim_times, 50), over(vim_times, 90), 1.5);
+    goals.add("over_iconv", over(iconv_times, 50), over(iconv_times, 90), 2.5);
     state.counters["bytes_per_char"] = peak_kb * 1024 / double(std::max<int64_t>(characters, 1));
     state.counters["held_per_char"] = held_bytes / double(std::max<int64_t>(characters, 1));
     state.counters["library_mb"] = double(python_library_bytes()) / 1e6;
