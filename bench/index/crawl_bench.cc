@@ -1,10 +1,12 @@
 // The project index on the C files (.c and .h) of the linux-source-6.1 tree
 // that bench/zgit/make_bench_repos.sh makes under $CORVANE_BENCH_REPOS
 // (default build/bench-repos): a full crawl with 4 workers into a fresh
-// database, its wall time and the database's size on disk, against
-// universal-ctags and GNU Global over the same files in the same run; and
-// the warm reopen, a new storage over a database whose every record is
-// current, to the job's end, when the index is ready.
+// database, its wall time, the processor time of the workers (cpu_s) and of
+// the crawling process (crawler_cpu_s), and the database's size on disk,
+// against universal-ctags and GNU Global over the same files in the same
+// run (ctags's processor time is its cpu_s); and the warm reopen, a new
+// storage over a database whose every record is current, to the job's end,
+// when the index is ready.
 //
 // Before the warm reopen is measured, the database is checked against
 // ctags: of the kinds the C syntax lists, function definitions and macros,
@@ -21,6 +23,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +62,16 @@ using index_test::run_ctags;
 using index_test::tag;
 
 std::vector<std::string> const& c_files() { return index_test::linux_c_files(); }
+
+// The processor time (user and system) of this process or of its children
+// that ended and were waited for: beside the wall time, a figure that the
+// machine's load and the workers' lower priority sway less.
+double processor_seconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 uint64_t folder_bytes(std::string const& folder) {
     uint64_t bytes = 0;
@@ -118,10 +132,14 @@ void bm_full_crawl_ours(benchmark::State& state) {
     for (auto _ : state) {
         test_support::temporary_folder temp;
         SP<crawl_storage> storage(new leveldb_crawl_storage(temp.path() + "/Index"));
+        double const workers_before = processor_seconds(RUSAGE_CHILDREN);
+        double const own_before = processor_seconds(RUSAGE_SELF);
         crawl_run const run = crawl(storage, temp.path(), 1);
         if (!storage->is_available()) return state.SkipWithError("the database is unavailable");
         if (run.any_line_contains("appears stuck")) return state.SkipWithError("a worker got stuck");
         state.SetIterationTime(run.seconds);
+        state.counters["cpu_s"] = processor_seconds(RUSAGE_CHILDREN) - workers_before;
+        state.counters["crawler_cpu_s"] = processor_seconds(RUSAGE_SELF) - own_before;
         storage.reset();
         state.counters["database_bytes"] = static_cast<double>(folder_bytes(temp.path() + "/Index"));
     }
@@ -133,9 +151,11 @@ void bm_full_crawl_ctags(benchmark::State& state) {
     if (!is_universal_ctags()) return state.SkipWithError(CORVANE_CTAGS " is not universal-ctags");
     for (auto _ : state) {
         test_support::temporary_folder temp;
+        double const before = processor_seconds(RUSAGE_CHILDREN);
         auto const start = clock_type::now();
         if (!run_ctags(temp.path() + "/tags")) return state.SkipWithError("ctags failed");
         state.SetIterationTime(seconds_since(start));
+        state.counters["cpu_s"] = processor_seconds(RUSAGE_CHILDREN) - before;
         state.counters["database_bytes"] = static_cast<double>(folder_bytes(temp.path()));
     }
 }

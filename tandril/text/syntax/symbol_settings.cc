@@ -4,6 +4,7 @@
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/syntax/meta_info_store.h"
+#include "tandril/text/syntax/symbol_kind_for_scope.h"
 #include "tandril/text/syntax/syntax_catalogue.h"
 #include "tandril/text/uregex/regex_replace.h"
 
@@ -84,4 +85,13 @@ std::string const& SymbolSettings::syntax_name(ScopeName const* scope) {
     static std::string const none;
     int const index = chosen_syntax.get(scope, [this](ScopeName const* s) { return syntax_selectors.best_match(s); });
     return index < 0 ? none : syntax_names[index];
+}
+
+std::pair<symbol_kind, uint8_t> SymbolSettings::kind_and_letter(ScopeName const* scope) {
+    uint32_t const both = kinds.get(scope, [](ScopeName const* s) {
+        symbol_kind const kind = symbol_kind_for_scope(s->text());
+        uint8_t const letter = static_cast<uint8_t>(symbol_letter_for_scope(s->text(), kind));
+        return static_cast<uint32_t>(kind) | static_cast<uint32_t>(letter) << 8;
+    });
+    return {static_cast<symbol_kind>(both & 0xFF), static_cast<uint8_t>(both >> 8)};
 }

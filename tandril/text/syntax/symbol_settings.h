@@ -7,12 +7,13 @@
 // a symbol's scope belongs to.
 //
 // Answers per scope are kept by scope id, so one settings object serves
-// the scopes of one syntax (one buffer) only. Runs on the thread that owns
-// the buffer.
+// the scopes of one syntax only (of any number of its buffers). Runs on the
+// thread that owns the buffers.
 
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/u32substring.h"
@@ -21,6 +22,7 @@
 #include "tandril/text/lexer/scope_name.h"
 #include "tandril/text/lexer/selector_set.h"
 #include "tandril/text/uregex/regex_transforms.h"
+#include "ui/theme/symbol_kind.h"
 
 class MetaInfoStore;
 class SyntaxCatalogue;
@@ -42,6 +44,13 @@ public:
     // Scopes that make symbols of the list unless `hidden` matches them too.
     SelectorSet const& shown(symbol_list list) const { return show[static_cast<int>(list)]; }
     SelectorSet const& hidden(symbol_list list) const { return hide[static_cast<int>(list)]; }
+    // Whether each scope makes symbols of the list, as the two sets answer
+    // it, for the scans that ask them (TextBuffer::find_scope_regions).
+    scope_answers<uint8_t, 255>* verdicts(symbol_list list) { return &taken[static_cast<int>(list)]; }
+
+    // The kind of a symbol of the scope and the letter of its badge, as
+    // symbol_kind_for_scope and symbol_letter_for_scope give them.
+    std::pair<symbol_kind, uint8_t> kind_and_letter(ScopeName const* scope);
 
     // The text through the transformation that best matches the scope
     // (the symbol list's own, the index's for definitions and references),
@@ -70,6 +79,9 @@ private:
 
     SelectorSet show[3];
     SelectorSet hide[3];
+    scope_answers<uint8_t, 255> taken[3];
+    // The kind in the low byte, the letter above it.
+    scope_answers<uint32_t, 0xFFFFFFFF> kinds;
     transformations list_transformations;
     transformations index_transformations;
     SelectorSet syntax_selectors;

@@ -455,9 +455,11 @@ public:
         storage_->find_by_selector(include, exclude, out);
     }
     // Lexes the whole text; the stretches of runs the show set matches and
-    // the hide set does not, each with its first run's scope.
-    void find_scope_regions(SelectorSet const& show, SelectorSet const& hide, std::vector<scoped_region>* out) {
-        storage_->regions_matching(show, &hide, out);
+    // the hide set does not, each with its first run's scope. `verdicts` as
+    // TokenStorage::regions_matching takes it.
+    void find_scope_regions(SelectorSet const& show, SelectorSet const& hide, std::vector<scoped_region>* out,
+                            scope_answers<uint8_t, 255>* verdicts = nullptr) {
+        storage_->regions_matching(show, &hide, out, verdicts);
     }
     // The symbol list (goto symbol): every stretch of runs the settings
     // show for it, named through its transformation, all definitions.

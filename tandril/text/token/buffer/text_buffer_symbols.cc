@@ -2,6 +2,8 @@
 // hide sets, named through their transformation, narrowed to where the
 // name stands, with the syntax, kind and badge letter of their scope.
 
+#include <tuple>
+
 #include "core/utf_conversions.h"
 #include "tandril/text/syntax/symbol_kind_for_scope.h"
 #include "tandril/text/syntax/symbol_settings.h"
@@ -41,7 +43,7 @@ template <class Classify>
 void add_named_symbols(TextBuffer& buffer, SymbolSettings& settings, symbol_list list, Classify classify,
                        std::vector<symbol_region>* out) {
     std::vector<scoped_region> candidates;
-    buffer.find_scope_regions(settings.shown(list), settings.hidden(list), &candidates);
+    buffer.find_scope_regions(settings.shown(list), settings.hidden(list), &candidates, settings.verdicts(list));
     for (scoped_region const& candidate : candidates) {
         std::u32string const original = buffer.storage().substr(candidate.region);
         std::u32string const name = settings.transform(list, candidate.scope, original);
@@ -76,8 +78,8 @@ std::vector<symbol_region> TextBuffer::symbol_regions(SymbolSettings& settings) 
 }
 
 void TextBuffer::indexed_symbols(SymbolSettings& settings, uint8_t which, std::vector<symbol_region>* out) {
-    auto own_kind = [](scoped_region const& candidate, symbol_region* symbol) {
-        set_kind(symbol, candidate.scope, symbol_kind_for_scope(candidate.scope->text()));
+    auto own_kind = [&settings](scoped_region const& candidate, symbol_region* symbol) {
+        std::tie(symbol->kind, symbol->letter) = settings.kind_and_letter(candidate.scope);
     };
     if (which == 1 || which == 255) add_named_symbols(*this, settings, symbol_list::definitions, own_kind, out);
     if (which == 2 || which == 255) add_named_symbols(*this, settings, symbol_list::references, own_kind, out);

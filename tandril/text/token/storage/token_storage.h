@@ -33,6 +33,7 @@
 #include "tandril/text/lexer/context_frame.h"
 #include "tandril/text/lexer/lexed_token.h"
 #include "tandril/text/lexer/lexer_scratch.h"
+#include "tandril/text/lexer/scope_answers.h"
 #include "tandril/text/lexer/scope_selector.h"
 #include "tandril/text/lexer/selector_set.h"
 #include "tandril/text/syntax/spell_checker.h"
@@ -318,8 +319,11 @@ public:
     void find_by_selector(SelectorSet const& include, SelectorSet const* exclude,
                           std::vector<selector_region>* out);
     // Stretches of consecutive runs matching `include` and not `exclude`
-    // (may be null), with the scope of each stretch's first run.
-    void regions_matching(SelectorSet const& include, SelectorSet const* exclude, std::vector<scoped_region>* out);
+    // (may be null), with the scope of each stretch's first run. `verdicts`
+    // (may be null: this call's own) holds the answer per scope for these
+    // two sets; a caller keeps it across calls over one syntax's scopes.
+    void regions_matching(SelectorSet const& include, SelectorSet const* exclude, std::vector<scoped_region>* out,
+                          scope_answers<uint8_t, 255>* verdicts = nullptr);
     // The score of the selector text against the scope at the position (the
     // position rule of scope_name_at), 0 for no match. Each text is parsed
     // once for the storage's life.

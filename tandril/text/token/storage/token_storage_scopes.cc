@@ -158,10 +158,11 @@ void TokenStorage::find_by_selector(SelectorSet const& include, SelectorSet cons
 }
 
 void TokenStorage::regions_matching(SelectorSet const& include, SelectorSet const* exclude,
-                                    std::vector<scoped_region>* out) {
+                                    std::vector<scoped_region>* out, scope_answers<uint8_t, 255>* kept) {
     lex_up_to(size());
     ScopeName const* const base = base_scope();
-    scope_answers<uint8_t, 255> verdicts;
+    scope_answers<uint8_t, 255> own;
+    scope_answers<uint8_t, 255>& verdicts = kept ? *kept : own;
     auto ask = [&include, exclude](ScopeName const* scope) -> uint8_t {
         return include.matches(scope) && !(exclude && exclude->matches(scope));
     };

@@ -113,6 +113,29 @@ TEST(text_buffer_symbols, indexed_definitions_and_references_by_which) {
     }
 }
 
+// The index keeps one settings object per syntax for every file: what it
+// learnt of each scope answers the next list and the next buffer as fresh
+// settings would.
+TEST(text_buffer_symbols, one_settings_serves_every_list_and_buffer_of_the_syntax) {
+    tern_buffer tern;
+    SymbolSettings kept = tern.symbol_settings();
+    auto same_as_fresh = [&](char const* step) {
+        for (int which : {2, 1, 255}) {
+            std::vector<symbol_region> with_kept, with_fresh;
+            tern.buffer->indexed_symbols(kept, static_cast<uint8_t>(which), &with_kept);
+            SymbolSettings fresh = tern.symbol_settings();
+            tern.buffer->indexed_symbols(fresh, static_cast<uint8_t>(which), &with_fresh);
+            EXPECT_FALSE(with_fresh.empty()) << step << " " << which;
+            EXPECT_EQ(with_kept, with_fresh) << step << " " << which << "\nkept:\n"
+                                             << describe(with_kept) << "fresh:\n" << describe(with_fresh);
+        }
+    };
+    same_as_fresh("the sample");
+    // Other text of the syntax, with scopes the sample does not have.
+    tern.buffer->insert(0, U"call added(LIMIT)\n= Notes\nfn added(\n", true, false);
+    same_as_fresh("after the edit");
+}
+
 TEST(text_buffer_symbols, indexed_symbols_append_to_what_the_caller_has) {
     tern_buffer tern;
     SymbolSettings settings = tern.symbol_settings();
