@@ -301,7 +301,7 @@ std::u32string flatten_bracket_classes(std::u32string const& pattern) {
             continue;
         }
         if (c == '(' && pattern.compare(i, 3, U"(?#") == 0) {
-            size_t const close = pattern.find(U')', i);
+            size_t const close = comment_close(pattern, i + 3);
             size_t const end = close == std::u32string::npos ? pattern.size() : close + 1;
             out.append(pattern, i, end - i);
             i = end;

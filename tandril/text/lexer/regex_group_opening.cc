@@ -17,6 +17,14 @@ bool pattern_names_option(std::u32string const& pattern, char32_t letter) {
     return false;
 }
 
+size_t comment_close(std::u32string const& pattern, size_t from) {
+    for (size_t i = from; i < pattern.size(); ++i) {
+        if (pattern[i] == ')') return i;
+        if (pattern[i] == '\\') ++i;
+    }
+    return std::u32string::npos;
+}
+
 group_opening read_group_opening(std::u32string const& pattern, size_t at) {
     size_t i = at + 1;
     if (i >= pattern.size() || pattern[i] != '?') return {group_kind::capture, i};
@@ -31,7 +39,7 @@ group_opening read_group_opening(std::u32string const& pattern, size_t at) {
     case '~': return {group_kind::absent, i + 1};
     case '#':
     case '(': {
-        size_t const close = pattern.find(U')', i);
+        size_t const close = kind == '#' ? comment_close(pattern, i + 1) : pattern.find(U')', i);
         if (close == std::u32string::npos) return {};
         return {kind == '#' ? group_kind::comment : group_kind::conditional, close + 1};
     }

@@ -29,6 +29,11 @@ struct group_opening {
 // `at` is at the group's "(".
 group_opening read_group_opening(std::u32string const& pattern, size_t at);
 
+// Where the comment whose text starts at `from` ends: the index of its ")",
+// which a backslash escapes there as elsewhere; npos when the pattern ends
+// first.
+size_t comment_close(std::u32string const& pattern, size_t from);
+
 // Whether `c` may stand among the option letters of (?imx-imx).
 bool is_option_letter(char32_t c);
 

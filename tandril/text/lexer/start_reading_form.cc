@@ -59,7 +59,7 @@ private:
         if (c == '\\') return copy(i, 2);
         if (c == '[') return bracket_class(i);
         if (text.compare(i, 3, U"(?#") == 0) {
-            size_t const close = text.find(')', i);
+            size_t const close = comment_close(text, i + 3);
             return copy(i, close == std::u32string::npos ? text.size() - i : close + 1 - i);
         }
         if (extended && c == '#') {

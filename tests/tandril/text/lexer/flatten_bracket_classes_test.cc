@@ -44,6 +44,7 @@ TEST(flatten_bracket_classes, nested_and_intersected_classes_become_range_lists)
         {"[a[\\101]][b[c]]", "[a[\\101]][\\x{62}-\\x{63}]"},
         {"\\[a[b[c]]\\]", "\\[a[\\x{62}-\\x{63}]\\]"},
         {"(?#[a[b]])[c[e]]", "(?#[a[b]])[\\x{63}\\x{65}]"},
+        {"(?#\\)[a[b]])[c[e]]", "(?#\\)[a[b]])[\\x{63}\\x{65}]"},  // an escaped ")" does not end it
         {"(?x)[a[b]]", "(?x)[a[b]]"},
         {"[a[b]", "[a[b]"},
         {"[x&-&&\\x{0}&&x]", "[x&-&&\\x{0}&&x]"},

@@ -19,6 +19,7 @@ TEST(start_reading_form, drops_extended_spacing_and_spells_out_posix_brackets) {
     std::pair<char const*, char const*> const cases[] = {
         {"(?x) a  b # note\n | c", "ab|c"},
         {"(?x)[ #]\\ \\#(?#a b)x", "[ #]\\ \\#(?#a b)x"},
+        {"(?x)(?#\\) #)x", "(?#\\) #)x"},  // an escaped ")" does not end a comment
         {"(?x)[]a ]b", "[]a ]b"},
         {"(?x)a(?-x) b", "(?x)a(?-x) b"},  // switched off again: not read
         {"a # b", "a # b"},                // not extended
@@ -47,6 +48,7 @@ TEST(start_reading_form, no_attempt_succeeds_where_the_set_of_the_form_rules_out
         "[[:space:][:digit:]]+k",
         "[[:xdigit:]]{2}|[[:cntrl:][:blank:]]",
         "[[:word:]]-|[[:graph:]]=|[[:print:]]~",
+        "(?#\\)x)y|(?#(\\\\)[[:digit:]]",  // an escaped ")" does not end a comment
     };
     std::string const texts[] = {"a.await break$ Map x", "  #abc :  ;", "_x => y", "é9 Ü/ ", "0af\tk 12k",
                                  "\x01-Ab=c ~", "x\xCE\xB1 => Date(1)"};
