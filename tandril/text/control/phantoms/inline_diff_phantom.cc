@@ -35,10 +35,12 @@ constexpr int64_t margin_rows = 64;
 inline_diff_phantom::inline_diff_phantom(TextBuffer* buffer, int64_t hunk_point, SP<TextBuffer> reference,
                                          SP<old_text_tokens> old, TextServicesContext const& context)
     : buffer(buffer), hunk_point(hunk_point), reference(std::move(reference)), old(std::move(old)),
-      context(context) {
+      syntax(buffer->storage().syntax_handle()), context(context) {
     // The buffer's own view knows the fonts when the context does not.
     FontFactory* fonts = context.fonts;
     if (!fonts && !buffer->views().empty()) fonts = buffer->views().front()->style.font_factory;
+    // The first rows go in before the view lays anything out.
+    store_line_breaks(margin_rows);
     view = this->reference->create_view(fonts, true);
 }
 
@@ -88,8 +90,11 @@ void inline_diff_phantom::store_line_breaks(int64_t count) {
     std::vector<LexedToken> lexed;
     lexed.reserve(tokens.size());
     for (styled_token const& token : tokens) lexed.push_back({token.text, token.scope});
-    reference->swap_storage(std::make_unique<TokenStorage>(SP<SyntaxHandle>(reference->storage().syntax_handle()),
-                                                           lexed.data(), lexed.size()));
+    auto storage = std::make_unique<TokenStorage>(SP<SyntaxHandle>(syntax), lexed.data(), lexed.size());
+    if (view)
+        reference->swap_storage(std::move(storage));
+    else
+        reference->replace_storage(std::move(storage));
     stored_tokens = tokens.size();
     stored_breaks = old->lexed_line_breaks();
     // The sizes counted the rows below as base lines.
@@ -108,7 +113,6 @@ SP<inline_diff_phantom> make_inline_diff_phantom(TextBuffer& buffer, TextService
     layer->set("highlight_line", value::make_bool(false));
 
     SP<TextBuffer> reference(new TextBuffer(std::move(layer), buffer.syntaxes(), buffer.color_schemes(), nullptr, nullptr));
-    reference->replace_storage(std::make_unique<TokenStorage>(SP<SyntaxHandle>(buffer.storage().syntax_handle())));
     reference->read_only = true;
     return SP<inline_diff_phantom>(
         new inline_diff_phantom(&buffer, hunk_point, std::move(reference), std::move(old), context));

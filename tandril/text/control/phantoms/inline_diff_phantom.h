@@ -17,6 +17,7 @@
 #include "tandril/text/token/changes/inline_diff_phantom_maker.h"
 #include "tandril/text/token/storage/phantom_object.h"
 
+class SyntaxHandle;
 class TextBuffer;
 class TextBufferView;
 
@@ -57,6 +58,8 @@ private:
     int64_t hunk_point;
     SP<TextBuffer> reference;
     SP<old_text_tokens> old;
+    // The buffer's syntax, which the runs' scopes come from.
+    SP<SyntaxHandle> syntax;
     SP<TextBufferView> view;
     TextServicesContext context;
     // Tokens and line breaks of the old text in the reference buffer.
