@@ -21,10 +21,13 @@ public:
     phantom_text_control(SP<TextBufferView> view, TextServicesContext const& context, TextBuffer* buffer,
                          int64_t hunk_point, SP<inline_diff_phantom> phantom);
 
+    // Drawing and scrolling store the rows they reach.
     void draw(px_render_context* context, rect dirty) override;
     void draw_overlay(px_render_context*, rect) override {}
     void on_visible_rect_changed(rect current, rect final) override;
     void create_commands(std::vector<command*>* out) override;
+    // Input, commands, focus and the readers of the view or the text get
+    // the whole old text.
     bool pre_handle_input(input_event const& event) override;
     bool run_command(substring name, value const& args, value_map const* context) override;
     void on_focus_gained() override;
