@@ -1,6 +1,7 @@
 #include "tandril/text/control/phantoms/inline_diff_phantom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/settings.h"
@@ -15,8 +16,8 @@ namespace {
 class buffer_phantom_maker : public inline_diff_phantom_maker {
 public:
     buffer_phantom_maker(TextBuffer& buffer, TextServicesContext const& context) : buffer(buffer), context(context) {}
-    SP<PhantomObject> make(int64_t position, std::vector<styled_token> const& tokens) override {
-        return make_inline_diff_phantom(buffer, context, position, tokens);
+    SP<PhantomObject> make(int64_t position, SP<old_text_tokens> old) override {
+        return make_inline_diff_phantom(buffer, context, position, std::move(old));
     }
 
 private:
@@ -24,30 +25,84 @@ private:
     TextServicesContext context;
 };
 
+// Rows stored below the lowest shown one when it is not stored yet: about a
+// screen, so that the first measure stores what the first paint shows and
+// a short scroll finds its rows.
+constexpr int64_t margin_rows = 64;
+
 }  // namespace
 
-inline_diff_phantom::inline_diff_phantom(TextBuffer* buffer, int64_t hunk_point, SP<TextBufferView> view,
-                                         TextServicesContext const& context)
-    : buffer(buffer), hunk_point(hunk_point), view(std::move(view)), context(context) {}
+inline_diff_phantom::inline_diff_phantom(TextBuffer* buffer, int64_t hunk_point, SP<TextBuffer> reference,
+                                         SP<old_text_tokens> old, TextServicesContext const& context)
+    : buffer(buffer), hunk_point(hunk_point), reference(std::move(reference)), old(std::move(old)),
+      syntax(buffer->storage().syntax_handle()), context(context) {
+    // The buffer's own view knows the fonts when the context does not.
+    FontFactory* fonts = context.fonts;
+    if (!fonts && !buffer->views().empty()) fonts = buffer->views().front()->style.font_factory;
+    // The first rows go in before the view lays anything out.
+    store_line_breaks(margin_rows);
+    view = this->reference->create_view(fonts, true);
+}
+
+inline_diff_phantom::~inline_diff_phantom() = default;
 
 std::pair<double, double> inline_diff_phantom::measure(TokenRun const*, double available_width, double) {
+    // Wrapped rows are known only laid out; unwrapped, the top rows, and a
+    // short text whole, are measured exactly.
+    if (view->style.word_wrap)
+        complete();
+    else
+        reach(0);
     for (size_entry const& entry : sizes)
         if (entry.available == available_width) return {entry.width, entry.height};
     ++layouts_;
     double const gutter = view->gutter_width();
     vec2 const extents = view->layout_extents_for_width(static_cast<float>(std::max(available_width - gutter, 0.0)));
+    double const rows_below = static_cast<double>(old->line_breaks() - stored_breaks) * view->line_height().first;
     size_entry& entry = sizes[next_entry];
-    entry = {available_width, gutter + 1 + extents.x, extents.y};
+    entry = {available_width, gutter + 1 + extents.x, extents.y + rows_below};
     next_entry = (next_entry + 1) % sizes.size();
     return {entry.width, entry.height};
 }
 
 SP<control> inline_diff_phantom::create_control() {
-    return SP<control>(new phantom_text_control(view, context, buffer, hunk_point));
+    return SP<control>(new phantom_text_control(view, context, buffer, hunk_point, SP<inline_diff_phantom>(this)));
+}
+
+void inline_diff_phantom::reach(double bottom) {
+    if (whole()) return;
+    double const row = view->line_height().first;
+    int64_t const rows = static_cast<int64_t>(std::ceil(std::max(bottom, 0.0) / std::max(row, 1.0)));
+    // Each step at least doubles what is stored: scrolling down the text
+    // stores it in linear time.
+    if (rows > stored_breaks || stored_tokens == 0)
+        store_line_breaks(std::max(rows + margin_rows, 2 * stored_breaks));
+}
+
+void inline_diff_phantom::complete() { store_line_breaks(old->line_breaks() + 1); }
+
+bool inline_diff_phantom::whole() const { return old->complete() && stored_tokens == old->tokens().size(); }
+
+void inline_diff_phantom::store_line_breaks(int64_t count) {
+    old->lex_line_breaks(count);
+    std::vector<styled_token> const& tokens = old->tokens();
+    if (stored_tokens == tokens.size()) return;
+    std::vector<LexedToken> lexed;
+    lexed.reserve(tokens.size());
+    for (styled_token const& token : tokens) lexed.push_back({token.text, token.scope});
+    auto storage = std::make_unique<TokenStorage>(SP<SyntaxHandle>(syntax), lexed.data(), lexed.size());
+    if (view)
+        reference->swap_storage(std::move(storage));
+    else
+        reference->replace_storage(std::move(storage));
+    stored_tokens = tokens.size();
+    stored_breaks = old->lexed_line_breaks();
+    // The sizes counted the rows below as base lines.
+    sizes = {};
 }
 
 SP<inline_diff_phantom> make_inline_diff_phantom(TextBuffer& buffer, TextServicesContext const& context,
-                                                 int64_t hunk_point, std::vector<styled_token> const& tokens) {
+                                                 int64_t hunk_point, SP<old_text_tokens> old) {
     SP<settings> layer(new settings);
     if (!buffer.views().empty()) layer->add_parent(buffer.views().front()->get_settings());
     layer->set("line_numbers", value::make_bool(false));
@@ -58,18 +113,9 @@ SP<inline_diff_phantom> make_inline_diff_phantom(TextBuffer& buffer, TextService
     layer->set("highlight_line", value::make_bool(false));
 
     SP<TextBuffer> reference(new TextBuffer(std::move(layer), buffer.syntaxes(), buffer.color_schemes(), nullptr, nullptr));
-    std::vector<LexedToken> lexed;
-    lexed.reserve(tokens.size());
-    for (styled_token const& token : tokens) lexed.push_back({token.text, token.scope});
-    reference->replace_storage(std::make_unique<TokenStorage>(SP<SyntaxHandle>(buffer.storage().syntax_handle()),
-                                                              lexed.data(), lexed.size()));
     reference->read_only = true;
-
-    // The buffer's own view knows the fonts when the context does not.
-    FontFactory* fonts = context.fonts;
-    if (!fonts && !buffer.views().empty()) fonts = buffer.views().front()->style.font_factory;
-    SP<TextBufferView> view = reference->create_view(fonts, true);
-    return SP<inline_diff_phantom>(new inline_diff_phantom(&buffer, hunk_point, std::move(view), context));
+    return SP<inline_diff_phantom>(
+        new inline_diff_phantom(&buffer, hunk_point, std::move(reference), std::move(old), context));
 }
 
 SP<inline_diff_phantom_maker> text_control_phantom_maker(TextBuffer& buffer, TextServicesContext const& context) {

@@ -1,5 +1,6 @@
 #include "tandril/text/control/phantoms/phantom_text_control.h"
 
+#include <algorithm>
 #include <string>
 
 #include "tandril/text/token/buffer/text_buffer.h"
@@ -42,8 +43,45 @@ public:
 }  // namespace
 
 phantom_text_control::phantom_text_control(SP<TextBufferView> view, TextServicesContext const& context,
-                                           TextBuffer* buffer, int64_t hunk_point)
-    : tandril_text_control(std::move(view), context), buffer(buffer), hunk_point(hunk_point) {}
+                                           TextBuffer* buffer, int64_t hunk_point, SP<inline_diff_phantom> phantom)
+    : tandril_text_control(std::move(view), context), buffer(buffer), hunk_point(hunk_point),
+      phantom(std::move(phantom)) {}
+
+// The view's layout starts at the control's top.
+void phantom_text_control::draw(px_render_context* context, rect dirty) {
+    phantom->reach(dirty.y1);
+    tandril_text_control::draw(context, dirty);
+}
+
+void phantom_text_control::on_visible_rect_changed(rect current, rect final) {
+    phantom->reach(std::max(current.y1, final.y1));
+    tandril_text_control::on_visible_rect_changed(current, final);
+}
+
+bool phantom_text_control::pre_handle_input(input_event const& event) {
+    phantom->complete();
+    return tandril_text_control::pre_handle_input(event);
+}
+
+bool phantom_text_control::run_command(substring name, value const& args, value_map const* context) {
+    phantom->complete();
+    return tandril_text_control::run_command(name, args, context);
+}
+
+void phantom_text_control::on_focus_gained() {
+    phantom->complete();
+    tandril_text_control::on_focus_gained();
+}
+
+SP<TextBufferView> const& phantom_text_control::current_view() {
+    phantom->complete();
+    return tandril_text_control::current_view();
+}
+
+std::string phantom_text_control::text() const {
+    phantom->complete();
+    return tandril_text_control::text();
+}
 
 void phantom_text_control::create_commands(std::vector<command*>* out) {
     tandril_text_control::create_commands(out);

@@ -32,6 +32,7 @@
 #include "tandril/text/token/changes/change_hunks.h"
 #include "tandril/text/token/changes/change_tracker.h"
 #include "tandril/text/token/changes/inline_diff.h"
+#include "tandril/text/token/changes/inline_diff_phantom_maker.h"
 #include "tandril/text/token/selection/selection_region.h"
 #include "tandril/text/token/selection/selection_set.h"
 #include "tandril/text/token/buffer/symbol_region.h"
@@ -579,6 +580,9 @@ public:
 
     // Installs a storage without telling any listener.
     void replace_storage(std::unique_ptr<TokenStorage> storage);
+    // Puts `storage` in place of the current one, which it returns, and lets
+    // the views lay it out.
+    std::unique_ptr<TokenStorage> swap_storage(std::unique_ptr<TokenStorage> storage);
     void set_syntax(SP<SyntaxHandle> handle);
     // The tracker measures the text against `reference` from now on.
     void set_reference_document(u32substring reference);
@@ -607,9 +611,6 @@ private:
     // spelling.
     std::unique_ptr<TokenStorage> make_empty_storage() const;
     void start_source_load();
-    // Puts `storage` in place of the current one, which it returns, and lets
-    // the views lay it out.
-    std::unique_ptr<TokenStorage> swap_storage(std::unique_ptr<TokenStorage> storage);
     void install_loaded_storage(std::unique_ptr<TokenStorage> storage);
     // The revert's load came back empty handed: its group is undone.
     void keep_text_of_failed_revert();
@@ -661,8 +662,6 @@ private:
     std::map<void const*, SelectionSet> inline_diff_regions_by_key;
     SP<inline_diff_phantom_maker> inline_diff_maker;
     std::vector<inline_diff_style_run> inline_diff_runs;
-    // The old texts the phantoms show.
-    memory_arena inline_diff_arena{4096};
     // End of the inline diff section.
     // `text` with its tabs as spaces when the settings translate them and
     // the caller does not refuse it; stops are counted from the column of

@@ -38,7 +38,6 @@ void TextBuffer::set_inline_diff_phantom_maker(SP<inline_diff_phantom_maker> mak
 
 void TextBuffer::clear_inline_diff() {
     erase_phantoms(phantom_key(inline_diff_key()));
-    inline_diff_arena.clear();
     inline_diff_runs.clear();
 }
 
@@ -129,12 +128,11 @@ void TextBuffer::build_inline_diff_hunk(SelectionRegion const& hunk, hunk_record
     append_hunk_styles(hunk, old.inserted, styles, &inline_diff_runs);
     trim_old_text(record, &old);
     if (old.text.empty()) return;
-    char32_t const* const copy = dupcstr(u32substring(old.text), &inline_diff_arena);
-    u32substring const text(copy, copy + old.text.size());
     old_text_placement const place = place_old_text(*storage_, hunk, record);
-    std::vector<styled_token> const tokens = lex_old_text(storage_.get(), text, old.deleted, place.row_start);
+    SP<old_text_tokens> tokens =
+        lex_old_text(storage_.get(), std::move(old.text), std::move(old.deleted), place.row_start);
     if (!inline_diff_maker) return;
-    SP<PhantomObject> phantom = inline_diff_maker->make(place.position, tokens);
+    SP<PhantomObject> phantom = inline_diff_maker->make(place.position, std::move(tokens));
     add_phantom(phantom_key(inline_diff_key()), {place.position, place.position}, std::move(phantom),
                 place.layout_kind);
 }

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 
 #include "tandril/text/lexer/branch_state.h"
 #include "tandril/text/lexer/compiled_syntax.h"
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/lexer_scratch.h"
-#include "tandril/text/lexer/plain_tokenise.h"
 #include "tandril/text/syntax/syntax_handle.h"
 #include "tandril/text/token/changes/change_tracker.h"
 #include "tandril/text/token/storage/line_helpers.h"
@@ -29,40 +27,6 @@ void append_reference(ChangeTracker const& tracker, uint64_t from, uint64_t to, 
     }
     for (uint64_t p = from; p < to; ++p) out->push_back(store.char_at(p));
 }
-
-// The interned names of a scope with the deleted styles added.
-class deleted_scopes {
-public:
-    explicit deleted_scopes(ScopeNameTable* names) : names(names) {}
-
-    ScopeName const* deleted(ScopeName const* scope) { return lookup(scope).first; }
-    ScopeName const* deleted_char(ScopeName const* scope) { return lookup(scope).second; }
-
-private:
-    std::pair<ScopeName const*, ScopeName const*> const& lookup(ScopeName const* scope) {
-        // Neighbouring tokens mostly share their scope.
-        if (last && last->first == scope) return last->second;
-        auto found = cache.find(scope);
-        if (found != cache.end()) {
-            last = &*found;
-            return found->second;
-        }
-        std::string base = scope ? scope->text().str() : std::string();
-        while (!base.empty() && base.back() == ' ') base.pop_back();
-        if (!base.empty()) base += ' ';
-        base += "diff.deleted.inline";
-        ScopeName const* const line = names->intern(substring(base));
-        ScopeName const* const character = names->intern(substring(base + " diff.deleted.char.inline"));
-        last = &*cache.emplace(scope, std::make_pair(line, character)).first;
-        return last->second;
-    }
-
-    using scope_map = std::unordered_map<ScopeName const*, std::pair<ScopeName const*, ScopeName const*>>;
-    ScopeNameTable* names;
-    scope_map cache;
-    // The entry found last; a rehash moves no entry.
-    scope_map::value_type* last = nullptr;
-};
 
 // The context lexing starts in at `row_start`. The empty line after a final
 // newline has no runs to store a context, so the last line is lexed to
@@ -255,10 +219,8 @@ old_text_placement place_old_text(TokenStorage const& storage, SelectionRegion c
     return place;
 }
 
-std::vector<styled_token> lex_old_text(TokenStorage* storage, u32substring text,
-                                       std::vector<SelectionRegion> const& deleted, int64_t row_start) {
-    std::vector<styled_token> out;
-    if (text.empty()) return out;
+SP<old_text_tokens> lex_old_text(TokenStorage* storage, std::u32string text, std::vector<SelectionRegion> deleted,
+                                 int64_t row_start) {
     SyntaxHandle* handle = storage->syntax_handle();
     CompiledSyntax* compiled = nullptr;
     if (handle) {
@@ -267,54 +229,23 @@ std::vector<styled_token> lex_old_text(TokenStorage* storage, u32substring text,
         compiled = handle->compiled();
         handle->lock.unlock();
     }
+    SP<old_text_tokens> old(new old_text_tokens(std::move(text), std::move(deleted), SP<SyntaxHandle>(handle), compiled));
+    if (old->text().empty()) return old;
     lexer_scratch scratch;
     lexer_context start_context =
         handle ? starting_context(storage, compiled, row_start, &scratch, handle) : nullptr;
-
-    std::vector<LexedToken> tokens;
-    // Where the old text starts among the lexed characters.
-    char32_t const* origin = text.begin;
-    std::u32string lexed;
-    if (handle) handle->lock.lock();
-    if (has_rules(start_context)) {
-        lexed.assign(text.begin, text.end);
-        size_t const prefix = lex_with_rules(storage, handle, &scratch, start_context, row_start, &lexed, &tokens);
-        origin = lexed.data() + prefix;
-    } else {
+    if (!has_rules(start_context)) {
         // Without rules each line is cut as plain text in the context it
         // starts in, which is the same for every line, and a line break
-        // always ends a token: the whole old text is cut at once.
-        plain_tokenise_without_context(text, start_context, &tokens);
+        // always ends a token: the lines are cut as they are asked for.
+        old->cut_rest_as_plain(start_context);
+        return old;
     }
-
-    // The tokens of the old text, cut at the deleted characters.
-    deleted_scopes scopes(compiled ? &compiled->scope_names : nullptr);
-    // The deleted regions ascend without overlapping, as the tokens do: the
-    // first one not wholly before the token is the only one to look at.
-    size_t next_deleted = 0;
-    // Each boundary of a deleted region cuts at most one token in two.
-    out.reserve(tokens.size() + 2 * deleted.size());
-    for (LexedToken const& token : tokens) {
-        int64_t begin = token.characters.begin - origin;
-        int64_t const end = token.characters.end - origin;
-        begin = std::max<int64_t>(begin, 0);
-        while (begin < end) {
-            // The next boundary of a deleted region after `begin`, and
-            // whether `begin` lies inside one.
-            while (next_deleted < deleted.size() && deleted[next_deleted].end() <= begin) ++next_deleted;
-            int64_t stop = end;
-            bool inside = false;
-            if (next_deleted < deleted.size()) {
-                SelectionRegion const& d = deleted[next_deleted];
-                inside = d.begin() <= begin;
-                stop = std::min(stop, inside ? d.end() : d.begin());
-            }
-            ScopeName const* scope = nullptr;
-            if (compiled) scope = inside ? scopes.deleted_char(token.scope) : scopes.deleted(token.scope);
-            out.push_back({u32substring(text.begin + begin, text.begin + stop), scope});
-            begin = stop;
-        }
-    }
-    if (handle) handle->lock.unlock();
-    return out;
+    std::vector<LexedToken> tokens;
+    std::u32string lexed(old->text().begin, old->text().end);
+    handle->lock.lock();
+    size_t const prefix = lex_with_rules(storage, handle, &scratch, start_context, row_start, &lexed, &tokens);
+    old->add_lexed(tokens, lexed.data() + prefix);
+    handle->lock.unlock();
+    return old;
 }

@@ -12,7 +12,7 @@
 #include "core/u32substring.h"
 #include "tandril/text/lexer/scope_name.h"
 #include "tandril/text/token/changes/change_hunks.h"
-#include "tandril/text/token/changes/inline_diff_phantom_maker.h"
+#include "tandril/text/token/changes/old_text_tokens.h"
 #include "tandril/text/token/selection/selection_region.h"
 
 class ChangeTracker;
@@ -72,7 +72,8 @@ old_text_placement place_old_text(TokenStorage const& storage, SelectionRegion c
 
 // The old text lexed with the storage's syntax in the context of
 // `row_start`, each token's scope with "diff.deleted.inline" added and the
-// deleted characters cut out with "diff.deleted.char.inline" added too. The
-// tokens point into `text`.
-std::vector<styled_token> lex_old_text(TokenStorage* storage, u32substring text,
-                                       std::vector<SelectionRegion> const& deleted, int64_t row_start);
+// deleted characters cut out with "diff.deleted.char.inline" added too.
+// Without syntax rules only as far as the reader asks; the context is
+// taken from the storage now.
+SP<old_text_tokens> lex_old_text(TokenStorage* storage, std::u32string text, std::vector<SelectionRegion> deleted,
+                                 int64_t row_start);

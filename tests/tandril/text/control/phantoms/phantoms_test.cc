@@ -26,6 +26,13 @@ std::u32string numbered_lines(int count) {
     return text;
 }
 
+// Old text without syntax or deleted characters.
+SP<old_text_tokens> plain_old_text(std::u32string text) {
+    SP<old_text_tokens> old(new old_text_tokens(std::move(text), {}, nullptr, nullptr));
+    old->cut_rest_as_plain(nullptr);
+    return old;
+}
+
 // Phantom boxes as the drawn text places them.
 struct installed_renderer {
     installed_renderer() { install_text_token_renderer(); }
@@ -187,7 +194,7 @@ TEST(text_control_phantoms, the_phantom_spans_the_wrap_width_with_word_wrap_and_
 TEST(text_control_phantoms, the_size_cache_keeps_four_widths_and_replaces_the_oldest) {
     phantom_rig rig(U"alpha\nbeta\ngamma\n", 7);
     SP<inline_diff_phantom> phantom =
-        make_inline_diff_phantom(*rig.commands.buffer, TextServicesContext{}, 11, {{U"beta", nullptr}});
+        make_inline_diff_phantom(*rig.commands.buffer, TextServicesContext{}, 11, plain_old_text(U"beta"));
     auto const at_100 = phantom->measure(nullptr, 100, 0);
     EXPECT_EQ(phantom->measure(nullptr, 100, 0), at_100);
     EXPECT_EQ(phantom->layouts(), 1);

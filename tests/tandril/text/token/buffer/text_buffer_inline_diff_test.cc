@@ -32,9 +32,10 @@ public:
         std::vector<std::pair<std::string, std::string>> tokens;  // text, scope
     };
 
-    SP<PhantomObject> make(int64_t position, std::vector<styled_token> const& tokens) override {
+    SP<PhantomObject> make(int64_t position, SP<old_text_tokens> old) override {
         made m{position, {}, {}};
-        for (styled_token const& t : tokens) {
+        old->lex_all();
+        for (styled_token const& t : old->tokens()) {
             std::string const piece = convert_utf32_to_utf8(t.text);
             m.text += piece;
             m.tokens.push_back({piece, t.scope ? t.scope->text().str() : std::string("(none)")});

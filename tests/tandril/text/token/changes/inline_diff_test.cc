@@ -88,9 +88,10 @@ TEST_F(inline_diff_parts_test, LexedOldTextMarksExactlyTheDeletedCharacters) {
         std::vector<bool> deleted(old.text.size(), false);
         for (SelectionRegion const& d : old.deleted)
             for (int64_t i = d.begin(); i < d.end(); ++i) deleted[static_cast<size_t>(i)] = true;
-        u32substring const text(old.text.data(), old.text.data() + old.text.size());
-        std::vector<styled_token> const tokens =
-            lex_old_text(storage, text, old.deleted, line_start(*storage, h.end()));
+        SP<old_text_tokens> const lexed = lex_old_text(storage, old.text, old.deleted, line_start(*storage, h.end()));
+        lexed->lex_all();
+        u32substring const text = lexed->text();
+        std::vector<styled_token> const& tokens = lexed->tokens();
         // In order, covering the old text, each token wholly deleted or
         // wholly kept, and styled so.
         int64_t at = 0;
@@ -137,8 +138,8 @@ TEST_F(inline_diff_parts_test, PlainOldTextIsCutAsAStorageCutsIt) {
         SCOPED_TRACE("text " + shown(text) + ", " + std::to_string(deleted.size()) + " deleted regions");
 
         auto const current = toy_storage::fresh_storage(plain, U"kept\n" + text);
-        u32substring const old(text.data(), text.data() + text.size());
-        std::vector<styled_token> const tokens = lex_old_text(current.get(), old, deleted, 5);
+        SP<old_text_tokens> const lexed = lex_old_text(current.get(), text, deleted, 5);
+        lexed->lex_all();
 
         auto const alone = toy_storage::fresh_storage(plain, text);
         std::vector<TokenRun const*> runs;
@@ -167,14 +168,24 @@ TEST_F(inline_diff_parts_test, PlainOldTextIsCutAsAStorageCutsIt) {
             }
             at = end;
         }
-        std::vector<std::string> got;
-        for (styled_token const& token : tokens) {
-            std::string const scope = token.scope ? token.scope->text().str() : "(none)";
-            int64_t const begin = token.text.begin - old.begin;
-            int64_t const end = token.text.end - old.begin;
-            got.push_back(std::to_string(begin) + "-" + std::to_string(end) + " " + scope);
-        }
-        ASSERT_EQ(got, want);
+        auto listed = [](old_text_tokens const& lexed) {
+            std::vector<std::string> out;
+            for (styled_token const& token : lexed.tokens()) {
+                std::string const scope = token.scope ? token.scope->text().str() : "(none)";
+                int64_t const begin = token.text.begin - lexed.text().begin;
+                int64_t const end = token.text.end - lexed.text().begin;
+                out.push_back(std::to_string(begin) + "-" + std::to_string(end) + " " + scope);
+            }
+            return out;
+        };
+        ASSERT_EQ(listed(*lexed), want);
+        EXPECT_EQ(lexed->lexed_line_breaks(), std::count(text.begin(), text.end(), U'\n'));
+
+        // Asked for a few lines at a time, it cuts them the same.
+        SP<old_text_tokens> const stepped = lex_old_text(current.get(), text, deleted, 5);
+        for (size_t step = 0; step <= text.size() && !stepped->complete(); ++step)
+            stepped->lex_line_breaks(stepped->lexed_line_breaks() + 1 + static_cast<int64_t>(rng() % 3));
+        EXPECT_EQ(listed(*stepped), want);
     }
 }
 
