@@ -256,11 +256,33 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
     return true;
 }
 
+result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache) {
+    // A regex Oniguruma takes never fails the build; one it refuses may
+    // still be the own engine's, which only the build tells.
+    for (regex_list_entry const& entry : list)
+        if (!find_onig(cache, entry).ok()) return build_regex_set(set, list, false, cache);
+    *set = PatternRegexSet{};
+    set->deferred_list = std::move(list);
+    set->deferred_cache = cache;
+    return true;
+}
+
+void build_deferred_regex_set(PatternRegexSet* set) {
+    if (!set->deferred_cache) return;
+    regex_list const list = std::move(set->deferred_list);
+    regex_program_cache* const cache = set->deferred_cache;
+    result<bool> built = build_regex_set(set, list, false, cache);
+    if (built.ok()) return;
+    *set = PatternRegexSet{};
+    CORVANE_LOG_HERE << "error in regex: " << built.error().message;
+}
+
 result<bool> search_patterns(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation,
                              char32_t const* from, char32_t const* to, char32_t const* line_begin,
                              char32_t const* line_end, std::vector<int32_t> const& excluded, bool anchored,
                              pattern_match* match) {
     match->pattern = -1;
+    build_deferred_regex_set(set);
     if (!set->built) return false;
     if (set->program) run_own(set, scratch, generation, from, to, line_begin, line_end, excluded, anchored);
     int32_t const own = set->program ? set->cached_result : -1;
