@@ -54,8 +54,11 @@ TEST(deferred_regex_sets, samples_lex_as_with_every_set_built_at_load) {
         ASSERT_EQ(build(files, path, &eager), "") << set.language;
         bool some_deferred = false;
         for (auto const& context : eager.contexts) {
-            some_deferred = some_deferred || context->regexes.deferred_cache;
-            build_deferred_regex_set(&context->regexes);
+            PatternRegexSet& regexes = context->regexes;
+            if (!regexes.deferred_cache) continue;
+            some_deferred = true;
+            regex_list const list = regexes.deferred_list;
+            ASSERT_TRUE(build_regex_set(&regexes, list, false, regexes.deferred_cache).ok()) << set.language;
         }
         EXPECT_TRUE(some_deferred) << set.language;
         for (fs::path const& sample : installed_samples(set)) {
