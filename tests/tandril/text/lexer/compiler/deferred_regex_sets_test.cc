@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/utf_conversions.h"
@@ -66,6 +70,43 @@ TEST(deferred_regex_sets, samples_lex_as_with_every_set_built_at_load) {
             EXPECT_EQ(lexed_text(deferred, text), lexed_text(eager, text)) << sample;
         }
     }
+}
+
+// Lexers of one syntax hold its mutex, as the syntax handle's users do;
+// fresh syntaxes of the same grammar share the process's programs while
+// each builds its sets on its first search.
+TEST(deferred_regex_sets, threads_lexing_fresh_syntaxes_at_once_agree) {
+    if (!fs::exists(grammar_dir() / "LICENSE"))
+        GTEST_SKIP() << "no " << grammar_dir() << " (tests/tandril/text/lexer/textmate_grammars/fetch makes it)";
+    init_core();
+    register_plist_keys();
+    // Markdown embeds the most grammars.
+    sample_set const& set = *std::find_if(sample_sets.begin(), sample_sets.end(),
+                                          [](sample_set const& s) { return std::string(s.language) == "markdown"; });
+    std::string const path = grammar_path(set.language);
+    std::string const text = file_text(installed_samples(set).at(0));
+    compiler_test::compile_files files;
+    add_grammars(files);
+    CompiledSyntax expected_syntax(path), shared(path);
+    ASSERT_EQ(build(files, path, &expected_syntax), "");
+    ASSERT_EQ(build(files, path, &shared), "");
+    std::string const expected = lexed_text(expected_syntax, text);
+    std::vector<std::unique_ptr<CompiledSyntax>> own;
+    for (int i = 0; i < 6; ++i) {
+        own.push_back(std::make_unique<CompiledSyntax>(path));
+        ASSERT_EQ(build(files, path, own.back().get()), "");
+    }
+    std::mutex shared_lock;
+    std::vector<std::string> results(own.size() * 2);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < own.size(); ++i)
+        threads.emplace_back([&, i] {
+            results[2 * i] = lexed_text(*own[i], text);
+            std::lock_guard hold(shared_lock);
+            results[2 * i + 1] = lexed_text(shared, text);
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (std::string const& result : results) EXPECT_EQ(result, expected);
 }
 
 }  // namespace
