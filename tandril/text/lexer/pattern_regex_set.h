@@ -121,8 +121,9 @@ SP<shared_regex_program> adopt_regex_program(regex_program_cache* cache, SP<shar
 result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool lex_time,
                              regex_program_cache* cache);
 
-// build_regex_set when first searched. Every regex is checked now, so that
-// the error is the same as build_regex_set's and is reported here.
+// build_regex_set when first searched. Every regex is parsed now, and one
+// the own engine refuses compiled by Oniguruma, so that one neither takes
+// fails here with build_regex_set's error.
 result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache);
 
 // Builds a deferred set now (before it is copied or written).
