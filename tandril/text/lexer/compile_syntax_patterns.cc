@@ -137,7 +137,7 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
             for (pop_pattern const& pop : context.pops)
                 list[static_cast<size_t>(pop.pattern)].text = fill_back_references(list[static_cast<size_t>(pop.pattern)].text, {});
         }
-        result<bool> built = build_regex_set(&context.regexes, list, false, &syntax->program_cache);
+        result<bool> built = defer_regex_set(&context.regexes, std::move(list), &syntax->program_cache);
         if (!built.ok()) return result<bool>(compile_location, "Error in regex: " + built.error().message);
     }
 

@@ -113,8 +113,10 @@ void write_context(binary_output_stream& out, CompiledContext const& context, te
     write_varint(out, static_cast<uint32_t>(context.patterns.size()));
     write_varint(out, static_cast<uint32_t>(context.pops.size()));
     out << context.has_back_references << context.has_entry_scope << context.version << context.index;
-    out << context.regexes.built;
-    write_regex_set(out, context.regexes);
+    // 2: checked at load and not built yet; such a set is deferred again.
+    bool const deferred = context.regexes.deferred_cache != nullptr;
+    out << static_cast<uint8_t>(deferred ? 2 : context.regexes.built ? 1 : 0);
+    if (!deferred) write_regex_set(out, context.regexes);
     write_varint(out, path_ref(context.inner_scope));
     write_varint(out, path_ref(context.meta_scope));
     out << context.clear_scopes;
@@ -299,7 +301,7 @@ private:
     bool read_tables();
     bool read_pattern(read_pattern* out);
     bool read_stored_set(stored_set* stored);
-    bool build_set(CompiledContext* context, bool built, stored_set const& stored);
+    bool build_set(CompiledContext* context, uint8_t built, stored_set const& stored);
     bool read_one_context(read_context* out, uint32_t position);
     bool bind_and_commit(std::string const& root_scope);
 
@@ -492,12 +494,13 @@ bool body_reader::read_stored_set(stored_set* stored) {
 // The set is built again from the context's list and must come out as
 // stored; building compiles every Oniguruma entry again, so one that no
 // longer compiles makes the body stale.
-bool body_reader::build_set(CompiledContext* context, bool built, stored_set const& stored) {
+bool body_reader::build_set(CompiledContext* context, uint8_t built, stored_set const& stored) {
     if (!built) return stored.all_own && !stored.program ? true : failed();
     regex_list list = context->regex_texts;
     if (context->has_back_references)
         for (pop_pattern const& pop : context->pops)
             list[static_cast<size_t>(pop.pattern)].text = fill_back_references(list[static_cast<size_t>(pop.pattern)].text, {});
+    if (built == 2) return defer_regex_set(&context->regexes, std::move(list), &target.program_cache).ok() ? true : failed();
     if (!build_regex_set(&context->regexes, list, false, &target.program_cache).ok()) return failed();
     return same_shape(context->regexes, stored) ? true : failed();
 }
@@ -512,10 +515,10 @@ bool body_reader::read_one_context(read_context* out, uint32_t position) {
     context->version = number<uint8_t>();
     if (number<int32_t>() != static_cast<int32_t>(position)) return failed();
     context->index = static_cast<int32_t>(position) + context_base;
-    bool const built = number<bool>();
-    if (!in.ok()) return false;
+    uint8_t const built = number<uint8_t>();
+    if (!in.ok() || built > 2) return failed();
     stored_set stored;
-    if (!read_stored_set(&stored)) return false;
+    if (built != 2 && !read_stored_set(&stored)) return false;
     context->inner_scope = path_ref();
     context->meta_scope = path_ref();
     context->clear_scopes = number<int32_t>();

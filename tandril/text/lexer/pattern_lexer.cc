@@ -361,6 +361,8 @@ CompiledContext const* line_lexer::specialised(CompiledContext const* context) {
             if (has_notification_manager()) notification_manager()->show_error(text);
         }
     } else {
+        // Built first, so that the copies share the programs.
+        build_deferred_regex_set(&syntax.contexts[static_cast<size_t>(context->index)]->regexes);
         copy->regexes = context->regexes;
     }
     copy->index = static_cast<int32_t>(syntax.contexts.size());

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "tandril/text/uregex/engine/interface/compile_regex.h"
 #include "tandril/text/uregex/engine/interface/regex_search.h"
+#include "tandril/text/uregex/engine/parser/parse_regex.h"
 
 namespace {
 
@@ -256,11 +257,46 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
     return true;
 }
 
+// Whether the own engine parses the entry as its build will; the tree is
+// kept for that build.
+bool own_engine_parses(RegexCompileCache& cache, regex_list_entry const& entry) {
+    substring const pattern(entry.text);
+    int32_t const flags = static_cast<int32_t>(entry.flag) | REGEX_REFUSE_ATOMIC;
+    regex_tree_key const key{pattern, flags, entry.capture_limit, 0};
+    if (regex_tree_entry const* hit = cache.find_tree(key)) return hit->tree != nullptr;
+    regex_parse_result const parsed = parse_regex(pattern, flags, entry.capture_limit, cache);
+    cache.insert_tree(key, {parsed.root, parsed.root ? parsed.group_count : 0});
+    return parsed.root != nullptr;
+}
+
+result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache) {
+    // A regex either engine takes never fails the build; one both refuse
+    // fails it now, as the build would.
+    for (regex_list_entry const& entry : list)
+        if (!own_engine_parses(cache->compile_cache, entry) && !find_onig(cache, entry).ok())
+            return build_regex_set(set, list, false, cache);
+    *set = PatternRegexSet{};
+    set->deferred_list = std::move(list);
+    set->deferred_cache = cache;
+    return true;
+}
+
+void build_deferred_regex_set(PatternRegexSet* set) {
+    if (!set->deferred_cache) return;
+    regex_list const list = std::move(set->deferred_list);
+    regex_program_cache* const cache = set->deferred_cache;
+    result<bool> built = build_regex_set(set, list, false, cache);
+    if (built.ok()) return;
+    *set = PatternRegexSet{};
+    CORVANE_LOG_HERE << "error in regex: " << built.error().message;
+}
+
 result<bool> search_patterns(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation,
                              char32_t const* from, char32_t const* to, char32_t const* line_begin,
                              char32_t const* line_end, std::vector<int32_t> const& excluded, bool anchored,
                              pattern_match* match) {
     match->pattern = -1;
+    build_deferred_regex_set(set);
     if (!set->built) return false;
     if (set->program) run_own(set, scratch, generation, from, to, line_begin, line_end, excluded, anchored);
     int32_t const own = set->program ? set->cached_result : -1;

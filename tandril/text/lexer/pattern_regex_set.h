@@ -76,6 +76,10 @@ struct onig_pattern_entry {
 
 struct PatternRegexSet {
     bool built = false;
+    // A set whose regexes were checked at load, built when first searched:
+    // most contexts of a syntax and of what it embeds are never entered.
+    regex_list deferred_list;
+    regex_program_cache* deferred_cache = nullptr;
     // One per pattern when some pattern is Oniguruma's; empty regex for the
     // own engine's.
     std::vector<onig_pattern_entry> onig_entries;
@@ -116,6 +120,14 @@ SP<shared_regex_program> adopt_regex_program(regex_program_cache* cache, SP<shar
 // takes.
 result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool lex_time,
                              regex_program_cache* cache);
+
+// build_regex_set when first searched. Every regex is parsed now, and one
+// the own engine refuses compiled by Oniguruma, so that one neither takes
+// fails here with build_regex_set's error.
+result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache);
+
+// Builds a deferred set now (before it is copied or written).
+void build_deferred_regex_set(PatternRegexSet* set);
 
 // The earliest match starting in [from, to), ties going to the earlier
 // pattern; no match reaches past `to`. Patterns in `excluded` may not match

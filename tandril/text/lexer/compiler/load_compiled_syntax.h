@@ -20,8 +20,9 @@
 #include "tandril/text/uregex/engine/interface/compile_regex.h"
 
 constexpr uint64_t compiled_syntax_cache_key = 0xFDB4AACD0EE13328ull;
-// The second key: a body holds the own engine's programs.
-constexpr uint64_t compiled_syntax_cache_version = regex_dialect_version;
+// The second key: a body holds the own engine's programs; the low byte
+// counts changes of the body's form.
+constexpr uint64_t compiled_syntax_cache_version = regex_dialect_version << 8 | 1;
 
 parse_result<std::unique_ptr<CompiledSyntax>> load_compiled_syntax(SyntaxCompileContext* context, substring reference);
 

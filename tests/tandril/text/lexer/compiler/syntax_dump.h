@@ -44,12 +44,15 @@ inline std::string dump_syntax(CompiledSyntax const& syntax, int32_t last = -1) 
     for (auto const& context : syntax.contexts) {
         CompiledContext const& c = *context;
         if (c.index > last) break;
+        // A set built when first searched shows as it will be.
+        PatternRegexSet regexes = c.regexes;
+        build_deferred_regex_set(&regexes);
         out += "context " + std::to_string(c.index) + " inner=" + scope_of(c.inner_scope) + " meta=" +
                scope_of(c.meta_scope) + " clear=" + std::to_string(c.clear_scopes) + " v" + std::to_string(c.version) +
                " backrefs=" + std::to_string(c.has_back_references) + " anchor_at_entry=" +
                std::to_string(c.anchor_at_entry) + " entry=" + std::to_string(c.has_entry_scope) +
-               scope_of(c.entry_scope) + " built=" + std::to_string(c.regexes.built) + " own=" +
-               std::to_string(c.regexes.all_own) + " slots=" + std::to_string(c.regexes.capture_slots) + "\n";
+               scope_of(c.entry_scope) + " built=" + std::to_string(regexes.built) + " own=" +
+               std::to_string(regexes.all_own) + " slots=" + std::to_string(regexes.capture_slots) + "\n";
         for (regex_list_entry const& r : c.regex_texts)
             out += "  /" + r.text + "/ " + std::to_string(r.flag) + " " + std::to_string(r.capture_limit) + "\n";
         for (pop_pattern const& pop : c.pops) out += "  pops " + std::to_string(pop.pattern) + "x" + std::to_string(pop.count) + "\n";
