@@ -75,7 +75,7 @@ TEST(deferred_regex_sets, samples_lex_as_with_every_set_built_at_load) {
 // Lexers of one syntax hold its mutex, as the syntax handle's users do;
 // fresh syntaxes of the same grammar share the process's programs while
 // each builds its sets on its first search.
-TEST(deferred_regex_sets, threads_lexing_fresh_syntaxes_at_once_agree) {
+TEST(deferred_regex_sets_threads, lexing_fresh_syntaxes_at_once_agrees_with_one_lexer) {
     if (!fs::exists(grammar_dir() / "LICENSE"))
         GTEST_SKIP() << "no " << grammar_dir() << " (tests/tandril/text/lexer/textmate_grammars/fetch makes it)";
     init_core();
