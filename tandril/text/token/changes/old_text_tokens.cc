@@ -8,6 +8,7 @@
 #include "tandril/text/lexer/compiled_syntax.h"
 #include "tandril/text/lexer/plain_tokenise.h"
 #include "tandril/text/syntax/syntax_handle.h"
+#include "tandril/text/token/encoding/code_point_scan.h"
 
 // The interned names of a scope with the deleted styles added.
 class old_text_tokens::scope_cache {
@@ -43,30 +44,11 @@ private:
     scope_map::value_type* last = nullptr;
 };
 
-namespace {
-
-// Eight counts side by side, which the compiler turns into vector compares:
-// a long old text is counted on every toggle.
-int64_t count_line_breaks(std::u32string const& text) {
-    uint32_t lanes[8] = {};
-    char32_t const* const p = text.data();
-    size_t const n = text.size();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int k = 0; k < 8; ++k) lanes[k] += p[i + k] == U'\n';
-    int64_t count = 0;
-    for (; i < n; ++i) count += p[i] == U'\n';
-    for (uint32_t lane : lanes) count += lane;
-    return count;
-}
-
-}  // namespace
-
 old_text_tokens::old_text_tokens(std::u32string text, std::vector<SelectionRegion> deleted, SP<SyntaxHandle> handle,
                                  CompiledSyntax* compiled)
     : text_(std::move(text)), deleted(std::move(deleted)), handle(std::move(handle)), compiled(compiled),
       scopes(std::make_unique<scope_cache>(compiled ? &compiled->scope_names : nullptr)) {
-    breaks = count_line_breaks(text_);
+    breaks = static_cast<int64_t>(count_code_point(text_.data(), text_.data() + text_.size(), U'\n'));
 }
 
 old_text_tokens::~old_text_tokens() = default;
