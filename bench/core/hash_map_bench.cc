@@ -9,13 +9,13 @@
 #include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "bench/core/pass_line.h"
+#include "bench/core/taking_turns.h"
 #include "core/basic_hash_set.h"
 #include "core/integer_hash.h"
 #include "tests/support/median_and_tail.h"
@@ -74,19 +74,15 @@ void bm_find_hit_absl(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * key_count);
 }
 
-// Milliseconds to find every key, the sum of their values kept from the
-// optimiser.
+// Finds every key, the sum of their values kept from the optimiser.
 template <typename Find>
-double ms_to_find_all(std::vector<uint64_t> const& order, Find find) {
-    auto const start = std::chrono::steady_clock::now();
+bool find_all(std::vector<uint64_t> const& order, Find find) {
     uint64_t sum = 0;
     for (uint64_t key : order) sum += find(key);
     benchmark::DoNotOptimize(sum);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return true;
 }
 
-// Who goes first alternates, so that both meet the same moments of a busy
-// machine.
 void bm_find_hit_alternating(benchmark::State& state) {
     pass_lines goals(state);
     basic_hash_set<std::pair<uint64_t, uint64_t>, integer_key_traits> ours;
@@ -96,18 +92,12 @@ void bm_find_hit_alternating(benchmark::State& state) {
         theirs.emplace(key, key + 1);
     }
     std::vector<uint64_t> const order = probes();
-    auto const find_ours = [&](uint64_t key) { return ours.at(ours.find(key)).second; };
-    auto const find_theirs = [&](uint64_t key) { return theirs.find(key)->second; };
+    auto const find_ours = [&] {
+        return find_all(order, [&](uint64_t key) { return ours.at(ours.find(key)).second; });
+    };
+    auto const find_theirs = [&] { return find_all(order, [&](uint64_t key) { return theirs.find(key)->second; }); };
     std::vector<double> mine, peer;
-    for (auto _ : state) {
-        if (mine.size() % 2 == 0) {
-            mine.push_back(ms_to_find_all(order, find_ours));
-            peer.push_back(ms_to_find_all(order, find_theirs));
-        } else {
-            peer.push_back(ms_to_find_all(order, find_theirs));
-            mine.push_back(ms_to_find_all(order, find_ours));
-        }
-    }
+    take_turns(state, find_ours, find_theirs, &mine, &peer);
     state.counters["ours_median_ms"] = at_percent(mine, 50);
     state.counters["absl_median_ms"] = at_percent(peer, 50);
     auto const over = [&](std::size_t percent) { return at_percent(mine, percent) / at_percent(peer, percent); };

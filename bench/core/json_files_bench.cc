@@ -11,7 +11,6 @@
 #include <rapidjson/document.h>
 
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "bench/core/pass_line.h"
+#include "bench/core/taking_turns.h"
 #include "core/json_reader.h"
 #include "core/value.h"
 #include "tests/support/median_and_tail.h"
@@ -154,18 +154,7 @@ void bm_rapidjson_full_precision(benchmark::State& state, std::string const& nam
     bm_rapidjson<rapidjson_lenient | rapidjson::kParseFullPrecisionFlag>(state, name);
 }
 
-// Milliseconds the parse took, with the freeing of its tree; a negative
-// time when it failed.
-template <typename Parse>
-double ms_of(Parse parse) {
-    auto const start = std::chrono::steady_clock::now();
-    bool const read = parse();
-    double const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return read ? ms : -1;
-}
-
-// Who goes first alternates, so that both meet the same moments of a busy
-// machine and the same state of the allocator.
+// Each parse is timed with the freeing of its tree.
 void bm_alternating(benchmark::State& state, std::string const& name) {
     pass_lines goals(state);
     json_file const& f = file_of(name);
@@ -180,14 +169,7 @@ void bm_alternating(benchmark::State& state, std::string const& name) {
         return !document.HasParseError();
     };
     std::vector<double> mine, theirs;
-    for (auto _ : state) {
-        bool const ours_first = mine.size() % 2 == 0;
-        double const first = ours_first ? ms_of(ours) : ms_of(peer);
-        double const second = ours_first ? ms_of(peer) : ms_of(ours);
-        if (first < 0 || second < 0) return state.SkipWithError("parse failed");
-        mine.push_back(ours_first ? first : second);
-        theirs.push_back(ours_first ? second : first);
-    }
+    if (!take_turns(state, ours, peer, &mine, &theirs)) return state.SkipWithError("parse failed");
     state.counters["ours_median_ms"] = at_percent(mine, 50);
     state.counters["rapidjson_median_ms"] = at_percent(theirs, 50);
     auto const over = [&](std::size_t percent) { return at_percent(mine, percent) / at_percent(theirs, percent); };

@@ -1,0 +1,33 @@
+#pragma once
+// Ours and a peer timed once each per iteration, who goes first alternating,
+// so that both meet the same moments of a busy machine and the same state of
+// the allocator.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+// Milliseconds `run` took; negative when it answered false.
+template <typename Run>
+double ms_of(Run run) {
+    auto const start = std::chrono::steady_clock::now();
+    bool const done = run();
+    double const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return done ? ms : -1;
+}
+
+// Each side's times, in iteration order; false when a run failed.
+template <typename Ours, typename Peer>
+bool take_turns(benchmark::State& state, Ours ours, Peer peer, std::vector<double>* mine,
+                std::vector<double>* theirs) {
+    for (auto _ : state) {
+        bool const ours_first = mine->size() % 2 == 0;
+        double const first = ours_first ? ms_of(ours) : ms_of(peer);
+        double const second = ours_first ? ms_of(peer) : ms_of(ours);
+        if (first < 0 || second < 0) return false;
+        mine->push_back(ours_first ? first : second);
+        theirs->push_back(ours_first ? second : first);
+    }
+    return true;
+}
