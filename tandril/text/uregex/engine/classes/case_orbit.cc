@@ -69,8 +69,12 @@ std::span<uint32_t const> case_orbit(uint32_t cp) {
     orbit_table const& t = orbits();
     auto it = std::lower_bound(t.members.begin(), t.members.end(), cp);
     if (it == t.members.end() || *it != cp) return {};
-    size_t const i = static_cast<size_t>(it - t.members.begin());
-    return std::span<uint32_t const>(t.by_fold.data() + t.fold_start[i], t.fold_size[i]);
+    return case_orbit_at(static_cast<size_t>(it - t.members.begin()));
+}
+
+std::span<uint32_t const> case_orbit_at(size_t index) {
+    orbit_table const& t = orbits();
+    return std::span<uint32_t const>(t.by_fold.data() + t.fold_start[index], t.fold_size[index]);
 }
 
 std::span<uint32_t const> cased_code_points() { return orbits().members; }

@@ -9,6 +9,7 @@
 
 #include "core/case_mapping.h"
 #include "core/unicode/general_category.h"
+#include "tandril/text/uregex/engine/classes/case_orbit.h"
 #include "tandril/text/uregex/engine/classes/named_classes.h"
 #include "tandril/text/uregex/engine/compiler/generate_regex_code.h"
 #include "tandril/text/uregex/engine/parser/parse_regex.h"
@@ -122,6 +123,30 @@ TEST(char_class, random_operations_agree_with_a_bitset_model) {
         class_and_model joined{class_union(a.c, b.c), std::make_unique<model>(*a.m | *b.m)};
         apply_random_step(rng, joined);
         expect_same_members(joined.c, *joined.m, rng, "joined, round " + std::to_string(round));
+    }
+}
+
+// Wide ranges hold most orbits whole; the ones they cut (Kelvin and long s
+// with ASCII letters, orbits across either end) must still be completed.
+TEST(char_class, folded_wide_ranges_agree_with_the_model) {
+    std::mt19937 rng(20261231);
+    struct range { uint32_t lo, hi; } const ranges[] = {
+        {0x7F, code_point_end}, {0x80, code_point_end}, {0, code_point_end}, {0x100, 0x2200},
+        {0x41, 0x4B},           {0x4C, 0x17F},           {0x3C2, 0x1E9E},     {0x212B, code_point_end},
+    };
+    for (range const r : ranges) {
+        CharClass c;
+        c.add_range_folded(r.lo, r.hi);
+        model m;
+        for (uint32_t cp = r.lo; cp < r.hi; ++cp)
+            for (uint32_t member : facts().fold_members[facts().fold[cp]]) m.set(member);
+        std::ostringstream what;
+        what << std::hex << "U+" << r.lo << " to U+" << r.hi;
+        expect_same_members(c, m, rng, what.str());
+        // Every orbit member, not only the sampled points.
+        for (uint32_t cp : cased_code_points())
+            for (uint32_t member : facts().fold_members[facts().fold[cp]])
+                ASSERT_EQ(c.contains(member), m[member]) << what.str() << " at U+" << member;
     }
 }
 
