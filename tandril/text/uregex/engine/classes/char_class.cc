@@ -36,9 +36,21 @@ std::vector<code_point_range> category_ranges(uint32_t mask) {
     return out;
 }
 
+// The ASCII members of each category as class words, made once: named
+// classes are added to thousands of classes while a syntax loads.
+struct ascii_category_words {
+    uint32_t words[32][4] = {};
+    ascii_category_words() {
+        for (uint32_t cp = 0; cp < ascii_end; ++cp)
+            words[general_category(cp)][cp >> 5] |= uint32_t{1} << (cp & 31);
+    }
+};
+
 void set_ascii_categories(CharClass& c, uint32_t mask) {
-    for (uint32_t cp = 0; cp < ascii_end; ++cp) {
-        if (mask >> general_category(cp) & 1) set_ascii(c, cp);
+    static ascii_category_words const table;
+    for (int category = 0; category < 32; ++category) {
+        if (!(mask >> category & 1)) continue;
+        for (int word = 0; word < 4; ++word) c.ascii[word] |= table.words[category][word];
     }
 }
 
