@@ -129,7 +129,9 @@ parse_result<SyntaxDefinition> read_tmlanguage(resource_loader* resources, strin
     uint16_t file = text_id(names, path);
     plist_key_table keys;
     init_plist_key_table(&keys);
-    plist_result root = read_plist(resources, path, &keys, true);
+    // The definition cache takes the path a plist cache of the file would
+    // have, so the property list itself is not cached.
+    plist_result root = read_plist(resources, path, &keys, false);
     if (!root.ok()) return root.error();
     // A refusal of the grammar's content names the file; the property
     // list's own read errors are returned as they are.

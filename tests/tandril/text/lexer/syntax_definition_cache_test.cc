@@ -110,6 +110,39 @@ TEST_F(definition_cache_test, shared_grammars_read_through_a_fresh_cache_as_pars
     if (grammars == 0) GTEST_SKIP() << "no grammars under ../shared/testdata";
 }
 
+// The cache file is the definition's alone: none without the cache, none
+// for a refused grammar, and the definition read back once written.
+TEST_F(definition_cache_test, only_a_read_with_the_cache_of_an_accepted_definition_writes_the_file) {
+    struct form {
+        char const* path;
+        char const* cache;
+        std::string text;
+        bool accepted;
+    } const forms[] = {
+        {yaml_path, yaml_cache, "%YAML 1.2\n---\nname: Y\nscope: s\ncontexts: {main: [{match: y}]}\n", true},
+        {grammar_path, grammar_cache,
+         "<plist><dict><key>name</key><string>P</string><key>patterns</key><array><dict><key>match</key>"
+         "<string>p</string></dict></array></dict></plist>",
+         true},
+        {grammar_path, grammar_cache,
+         "<plist><dict><key>name</key><string>P</string><key>patterns</key><array><dict><key>include</key>"
+         "<string>$nowhere</string></dict></array></dict></plist>",
+         false},
+    };
+    for (form const& f : forms) {
+        loader.files.clear();
+        loader.files[f.path] = {f.text, ++mtime};
+        std::string const parsed = read(f.path, false);
+        EXPECT_EQ(parsed.find("\"ok\":true") != std::string::npos, f.accepted) << parsed;
+        EXPECT_EQ(loader.files.count(f.cache), 0u) << f.text;
+        EXPECT_EQ(read(f.path), parsed);
+        EXPECT_EQ(loader.files.count(f.cache), f.accepted ? 1u : 0u) << f.text;
+        if (!f.accepted) continue;
+        spoil(f.path);
+        EXPECT_EQ(read(f.path), parsed) << f.text;
+    }
+}
+
 TEST_F(definition_cache_test, a_missing_symbol_name_is_the_base_name_without_a_position) {
     write_yaml(yaml_path, "name: N\nscope: s\ncontexts: {main: []}\n");
     for (int pass = 0; pass < 2; ++pass) {

@@ -21,9 +21,8 @@ class tmlanguage_test : public ::testing::Test {
 protected:
     tmlanguage_test() { register_plist_keys(); }
 
-    // A grammar named G with the given top-level entries. Each is new to
-    // the plist cache, which would take two texts of one size and time for
-    // the same file.
+    // A grammar named G with the given top-level entries, each with a time
+    // of its own.
     parse_result<SyntaxDefinition> convert(std::string const& entries, bool named = true) {
         files.loader.files[grammar_path] = {
             "<plist><dict>" + std::string(named ? "<key>name</key><string>G</string>" : "") + entries +
