@@ -2,7 +2,8 @@
 // set tests/tandril/text/lexer/textmate_grammars/fetch puts into the build
 // folder), per grammar and over all of them, in lines per second:
 //   ours/warm: the built syntax lexing every sample, its caches kept;
-//   ours/cold: building the syntax from its definition, then one pass;
+//   ours/cold: building the syntax from its definition, then one pass
+//     (the last pass's syntax freed before the clock starts);
 //   reference/warm and reference/cold: vscode-textmate over
 //     vscode-oniguruma doing the same in node, timed inside node.
 // Each reports the median and the 90th percentile of its passes; without the
@@ -132,10 +133,18 @@ void ours(benchmark::State& state, sample_set const* set, bool cold) {
         }
         lex_all(samples, grammars);
     }
-    time_each_iteration(state, [&] {
-        if (cold) grammars = build_all(set);
-        lex_all(samples, grammars);
-    });
+    // A cold pass builds its syntaxes with the last pass's gone: freeing
+    // them is no part of a load, and while they live their programs are
+    // shared.
+    time_each_iteration(
+        state,
+        [&] {
+            if (cold) grammars.clear();
+        },
+        [&] {
+            if (cold) grammars = build_all(set);
+            lex_all(samples, grammars);
+        });
     report_lines(state, samples);
 }
 

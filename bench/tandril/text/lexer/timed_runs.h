@@ -13,10 +13,12 @@
 #include "tests/support/median_and_tail.h"
 #include "tests/support/oracle.h"
 
-template <class Body>
-void time_each_iteration(benchmark::State& state, Body body) {
+// `untimed` runs before each timed `body`.
+template <class Untimed, class Body>
+void time_each_iteration(benchmark::State& state, Untimed untimed, Body body) {
     std::vector<double> seconds;
     for (auto _ : state) {
+        untimed();
         auto const start = std::chrono::steady_clock::now();
         body();
         std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;
@@ -24,6 +26,11 @@ void time_each_iteration(benchmark::State& state, Body body) {
         seconds.push_back(took.count());
     }
     report_median_and_tail(state, std::move(seconds));
+}
+
+template <class Body>
+void time_each_iteration(benchmark::State& state, Body body) {
+    time_each_iteration(state, [] {}, body);
 }
 
 // Runs `load` (Python, over `data` read from the file as `read` says) that
