@@ -69,12 +69,23 @@ std::span<uint32_t const> case_orbit(uint32_t cp) {
     orbit_table const& t = orbits();
     auto it = std::lower_bound(t.members.begin(), t.members.end(), cp);
     if (it == t.members.end() || *it != cp) return {};
-    return case_orbit_at(static_cast<size_t>(it - t.members.begin()));
-}
-
-std::span<uint32_t const> case_orbit_at(size_t index) {
-    orbit_table const& t = orbits();
-    return std::span<uint32_t const>(t.by_fold.data() + t.fold_start[index], t.fold_size[index]);
+    size_t const i = static_cast<size_t>(it - t.members.begin());
+    return std::span<uint32_t const>(t.by_fold.data() + t.fold_start[i], t.fold_size[i]);
 }
 
 std::span<uint32_t const> cased_code_points() { return orbits().members; }
+
+std::vector<uint32_t> orbit_members_outside(uint32_t lo, uint32_t hi) {
+    orbit_table const& t = orbits();
+    std::vector<uint32_t> out;
+    size_t i = static_cast<size_t>(std::lower_bound(t.members.begin(), t.members.end(), lo) - t.members.begin());
+    for (; i < t.members.size() && t.members[i] < hi; ++i) {
+        uint32_t const* const first = t.by_fold.data() + t.fold_start[i];
+        uint32_t const* const last = first + t.fold_size[i];
+        // A wide range holds most orbits whole.
+        if (*first >= lo && last[-1] < hi) continue;
+        for (uint32_t const* member = first; member != last; ++member)
+            if (*member < lo || *member >= hi) out.push_back(*member);
+    }
+    return out;
+}

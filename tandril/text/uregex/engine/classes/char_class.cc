@@ -101,20 +101,11 @@ void CharClass::add_range(uint32_t lo, uint32_t hi) {
 void CharClass::add_range_folded(uint32_t lo, uint32_t hi) {
     if (lo >= hi) return;
     add_range(lo, hi);
-    // Only cased code points have other orbit members; walk just those, and
-    // skip an orbit held whole by the range, as most are in a wide one.
-    std::span<uint32_t const> cased = cased_code_points();
-    size_t i = static_cast<size_t>(std::lower_bound(cased.begin(), cased.end(), lo) - cased.begin());
-    for (; i < cased.size() && cased[i] < hi; ++i) {
-        std::span<uint32_t const> const orbit = case_orbit_at(i);
-        if (orbit.front() >= lo && orbit.back() < hi) continue;
-        for (uint32_t member : orbit) {
-            if (member >= lo && member < hi) continue;
-            if (member < ascii_end) {
-                set_ascii(*this, member);
-            } else {
-                add_range(member, member + 1);
-            }
+    for (uint32_t member : orbit_members_outside(lo, hi)) {
+        if (member < ascii_end) {
+            set_ascii(*this, member);
+        } else {
+            add_range(member, member + 1);
         }
     }
 }
