@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "core/default_directory.h"
@@ -30,6 +31,7 @@
 #include "tandril/text/token/source/file_read_queue.h"
 #include "tandril/text/token/source/hexadecimal_encoding.h"
 #include "tandril/text/token/source/load_memory_estimate.h"
+#include "tandril/text/token/storage/token_block_pieces.h"
 #include "tandril/text/token/storage/token_storage.h"
 
 namespace {
@@ -44,6 +46,9 @@ constexpr size_t batch_characters = 1 << 17;
 // Chunks the pool's tasks take: enough of them in a batch that the threads
 // finish it close together.
 constexpr size_t chunk_characters = batch_characters / 16;
+// Files from this size on take their blocks from pieces made resident
+// several pages at a time; a smaller one would leave most of a step unused.
+constexpr uint64_t pieces_from_bytes = 1 << 20;
 
 constexpr uint32_t stat_not_taken = 0;
 constexpr uint32_t stat_failed = 1;
@@ -298,6 +303,8 @@ void file_load::read_unguarded(lexer_scratch* scratch) {
         }
         file.use_whole();
     }
+    std::optional<token_block_pieces> pieces;
+    if (file_size >= pieces_from_bytes) pieces.emplace();
     read_file(&file, scratch);
     // A cancelled load leaves the pool's batch behind, holding the syntax.
     built_lines.reset();

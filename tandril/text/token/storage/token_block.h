@@ -9,6 +9,7 @@
 
 #include "tandril/text/token/storage/layout_tracker.h"
 #include "tandril/text/token/storage/text_counts.h"
+#include "tandril/text/token/storage/token_block_pieces.h"
 #include "tandril/text/token/storage/token_run.h"
 
 class TokenStorage;
@@ -42,13 +43,27 @@ struct TokenBlock {
     // One per tracked layout, in layout-index order.
     std::vector<BlockLayoutRecord> layouts;
     TokenStorage* owner = nullptr;
+    // Where the block's memory came from: null for the heap.
+    token_block_piece* const piece;
 
-    explicit TokenBlock(TokenStorage* owner) : owner(owner) {}
     TokenBlock(TokenBlock const&) = delete;
     TokenBlock& operator=(TokenBlock const&) = delete;
 
-    static void* operator new(std::size_t) { return ::operator new(token_block_bytes, block_alignment); }
-    static void operator delete(void* p) { ::operator delete(p, block_alignment); }
+    // A new block, from the thread's open token_block_pieces if any.
+    static TokenBlock* make(TokenStorage* owner) {
+        token_block_piece* piece;
+        void* const memory = token_block_pieces::allocate(&piece);
+        return ::new (memory) TokenBlock(owner, piece);
+    }
+    static void* operator new(std::size_t) = delete;
+    static void operator delete(TokenBlock* block, std::destroying_delete_t) {
+        token_block_piece* const piece = block->piece;
+        block->~TokenBlock();
+        token_block_pieces::free(block, piece);
+    }
+
+private:
+    TokenBlock(TokenStorage* owner, token_block_piece* piece) : owner(owner), piece(piece) {}
 };
 static_assert(sizeof(TokenBlock) <= token_block_bytes);
 // What a descent or a walk up the tree reads: the links, counts and flags.

@@ -19,7 +19,7 @@ void turned_layout_flags(TokenBlock* x, TokenBlock* y) {
 }  // namespace
 
 token_block_tree::token_block_tree(TokenStorage* storage)
-    : root(new TokenBlock(storage)), first(root), last(root), hint(root), storage(storage), index(root) {
+    : root(TokenBlock::make(storage)), first(root), last(root), hint(root), storage(storage), index(root) {
     root->colour = block_black;
 }
 
@@ -37,7 +37,7 @@ void token_block_tree::free_all() {
 
 void token_block_tree::reset() {
     free_all();
-    root = first = last = hint = new TokenBlock(storage);
+    root = first = last = hint = TokenBlock::make(storage);
     root->colour = block_black;
     block_count = 1;
     index.reset(root);
@@ -78,7 +78,7 @@ void token_block_tree::transplant(TokenBlock* old_node, TokenBlock* new_node) {
 }
 
 TokenBlock* token_block_tree::insert_after(TokenBlock* block) {
-    auto* z = new TokenBlock(storage);
+    auto* z = TokenBlock::make(storage);
     z->previous = block;
     z->next = block->next;
     if (block->next)
@@ -101,7 +101,7 @@ TokenBlock* token_block_tree::insert_after(TokenBlock* block) {
 TokenBlock* token_block_tree::insert_before(TokenBlock* block) {
     if (block->previous) return insert_after(block->previous);
     // Before the first block, which is the leftmost and has no left child.
-    auto* z = new TokenBlock(storage);
+    auto* z = TokenBlock::make(storage);
     z->next = block;
     block->previous = z;
     first = z;

@@ -15,6 +15,7 @@
 #include "core/utf_conversions.h"
 #include "tandril/text/token/source/file_buffer_source.h"
 #include "tandril/text/token/source/file_read_queue.h"
+#include "tandril/text/token/storage/token_block_pieces.h"
 #include "tandril/text/token/storage/token_storage.h"
 #include "tests/core/run_queue_until.h"
 #include "tests/core/write_bytes.h"
@@ -185,6 +186,33 @@ TEST_F(file_load_threads, pieces_decoded_straight_into_a_batch_give_the_text_and
         std::unique_ptr<TokenStorage> const oracle = inserted(text);
         EXPECT_TRUE(runs_of(*storage) == runs_of(*oracle));
         EXPECT_EQ(storage->relex_points(), oracle->relex_points());
+    }
+}
+
+// A large file's blocks come from pieces, which go with the storage; the
+// text and runs are those of a smaller file's blocks from the heap.
+TEST_F(file_load_threads, a_file_of_a_megabyte_or_more_takes_its_blocks_from_pieces_that_go_with_its_storage) {
+    long const before = token_block_pieces::live_pieces();
+    for (std::size_t const bytes : {std::size_t{900000}, std::size_t{(1 << 20) + 300000}}) {
+        SCOPED_TRACE(bytes);
+        std::string const lines = crlf_lines(bytes);
+        std::unique_ptr<TokenStorage> storage = loaded(lines);
+        ASSERT_NE(storage, nullptr);
+        std::string normalised;
+        for (char b : lines)
+            if (b != '\r') normalised += b;
+        std::u32string const text = convert_utf8_to_utf32(substring(normalised));
+        EXPECT_TRUE(token_storage_check::text_of(*storage) == text);
+        EXPECT_EQ(token_storage_check::check(*storage), "");
+        EXPECT_TRUE(runs_of(*storage) == runs_of(*inserted(text)));
+        // The first block is the new storage's, made before the load.
+        std::size_t pieced = 0;
+        std::size_t made = 0;
+        for (TokenBlock const* b = storage->blocks().first->next; b; b = b->next, ++made) pieced += b->piece != nullptr;
+        ASSERT_GT(made, 0u);
+        EXPECT_EQ(pieced, lines.size() >= (1u << 20) ? made : 0u);
+        storage.reset();
+        EXPECT_EQ(token_block_pieces::live_pieces(), before);
     }
 }
 
