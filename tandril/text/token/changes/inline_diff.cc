@@ -121,11 +121,12 @@ size_t lex_with_rules(TokenStorage* storage, SyntaxHandle* handle, lexer_scratch
     return prefix;
 }
 
-}  // namespace
-
-hunk_old_text old_text_of_hunk(TokenStorage const& storage, ChangeTracker const& tracker,
-                               SelectionRegion const& hunk) {
-    hunk_old_text old;
+// Walks the hunk's old text in order: `common(from, to)` for current text
+// it shares with the reference, `deleted(from, to)` for reference text put
+// back; the inserted current text goes to `*inserted` when given.
+template <typename common_text, typename deleted_text>
+void walk_old_text(ChangeTracker const& tracker, SelectionRegion const& hunk, common_text&& common,
+                   deleted_text&& deleted, std::vector<SelectionRegion>* inserted) {
     int64_t const hs = hunk.begin();
     int64_t const he = hunk.end();
     auto const& pieces = tracker.pieces();
@@ -145,24 +146,38 @@ hunk_old_text old_text_of_hunk(TokenStorage const& storage, ChangeTracker const&
         int64_t const from = std::max(position, hs);
         int64_t const to = std::min(piece_end, he);
         if (piece.inserted()) {
-            if (from < to) old.inserted.push_back({from, to});
+            if (from < to && inserted) inserted->push_back({from, to});
         } else {
             uint64_t const at = piece.reference_start + static_cast<uint64_t>(from - position);
-            if (reached < at) {
-                int64_t const start = static_cast<int64_t>(old.text.size());
-                append_reference(tracker, reached, at, &old.text);
-                old.deleted.push_back({start, static_cast<int64_t>(old.text.size())});
-            }
-            if (from < to) old.text += storage.substr({from, to});
+            if (reached < at) deleted(reached, at);
+            if (from < to) common(from, to);
             reached = at + static_cast<uint64_t>(std::max<int64_t>(to - from, 0));
         }
         position = piece_end;
     }
-    if (i == pieces.size() && position <= he && reached < tracker.reference_length()) {
-        int64_t const start = static_cast<int64_t>(old.text.size());
-        append_reference(tracker, reached, tracker.reference_length(), &old.text);
-        old.deleted.push_back({start, static_cast<int64_t>(old.text.size())});
-    }
+    if (i == pieces.size() && position <= he && reached < tracker.reference_length())
+        deleted(reached, tracker.reference_length());
+}
+
+}  // namespace
+
+hunk_old_text old_text_of_hunk(TokenStorage const& storage, ChangeTracker const& tracker,
+                               SelectionRegion const& hunk) {
+    hunk_old_text old;
+    // The old text of a large deletion is long: its length is summed first
+    // so that it is copied once, not again each time the string grows.
+    size_t length = 0;
+    walk_old_text(tracker, hunk, [&](int64_t from, int64_t to) { length += static_cast<size_t>(to - from); },
+                  [&](uint64_t from, uint64_t to) { length += static_cast<size_t>(to - from); }, nullptr);
+    old.text.reserve(length);
+    walk_old_text(
+        tracker, hunk, [&](int64_t from, int64_t to) { storage.append_text({from, to}, &old.text); },
+        [&](uint64_t from, uint64_t to) {
+            int64_t const start = static_cast<int64_t>(old.text.size());
+            append_reference(tracker, from, to, &old.text);
+            old.deleted.push_back({start, static_cast<int64_t>(old.text.size())});
+        },
+        &old.inserted);
     return old;
 }
 

@@ -4,15 +4,23 @@
 
 bool spelling_state::adopt(std::vector<SP<SpellChecker>> const& wanted, substring selector) {
     bool const same_dictionaries = wanted == checkers;
-    bool const same_selector = selector == substring(checked_scopes.text());
+    bool const same_selector = selector == substring(selector_text);
     if (same_dictionaries && same_selector) return false;
     if (!same_dictionaries) checkers = wanted;
-    if (!same_selector) checked_scopes.parse(selector);
+    if (!same_selector) {
+        selector_text = selector.str();
+        compiled = false;
+    }
     return true;
 }
 
 uint16_t spelling_state::mask(TokenRun const* run) {
-    if (checkers.empty() || run->is_phantom() || !checked_scopes.match(run->scope)) return 0;
+    if (checkers.empty() || run->is_phantom()) return 0;
+    if (!compiled) {
+        checked_scopes.parse(substring(selector_text));
+        compiled = true;
+    }
+    if (!checked_scopes.match(run->scope)) return 0;
     return check_spell_words(checkers, run->text());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // spelling_state: the dictionaries a storage checks its words with and the
-// selector of the scopes whose runs are checked at all.
+// selector of the scopes whose runs are checked at all. The selector is
+// compiled when a run is first checked: most storages (phantoms, panels)
+// never get dictionaries, and each one is made with the default selector.
 
 #include <cstdint>
 #include <string>
@@ -16,7 +18,7 @@
 
 class spelling_state {
 public:
-    explicit spelling_state(substring selector) { checked_scopes.parse(selector); }
+    explicit spelling_state(substring selector) : selector_text(selector.str()) {}
 
     // Adopts dictionaries that differ (as pointers) from the current ones and
     // a selector text that differs; true when either changed.
@@ -30,11 +32,14 @@ public:
     void forget_scopes() { checked_scopes.clear_cache(); }
 
     std::vector<SP<SpellChecker>> const& dictionaries() const { return checkers; }
-    std::string const& selector_source() const { return checked_scopes.text(); }
+    std::string const& selector_source() const { return selector_text; }
 
 private:
     std::vector<SP<SpellChecker>> checkers;
+    std::string selector_text;
+    // Compiled from selector_text once `compiled` is set.
     cached_selector checked_scopes;
+    bool compiled = false;
 };
 
 // Without dictionaries no block counts a marked word, and every run's mask
