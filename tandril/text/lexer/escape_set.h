@@ -23,9 +23,14 @@ struct EscapeEntry {
     lexer_context return_state = nullptr;
 };
 
+// Only the first entry of each text is searched: the others cannot win, as
+// ties go to the earlier escape, and a stack that embeds itself again and
+// again would search every level's copy.
 class EscapeSet : public ref_counted {
 public:
     std::vector<EscapeEntry> entries;
+    // The distinct texts, each with the entry that holds it first.
     regex_list texts;
+    std::vector<int32_t> text_entries;
     PatternRegexSet regexes;
 };

@@ -26,6 +26,7 @@ source_code_location const no_regex_location{"regex_search", source_file, 152};
 source_code_location const search_location{"regex_search", source_file, 184};
 
 std::mutex compile_mutex;
+uint64_t compiles = 0;  // under compile_mutex
 
 OnigEncoding encoding() { return ONIG_ENCODING_UTF32_LE; }
 
@@ -122,6 +123,7 @@ OnigRegex compile_padded(std::u32string const& characters, OnigOptionType option
 
 result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
     std::lock_guard<std::mutex> hold(compile_mutex);
+    ++compiles;
     initialise_library_once();
     std::u32string const converted = convert_utf8_to_utf32(rewrite_byte_escapes(pattern));
     if (converted.empty() && !pattern.empty())
@@ -143,6 +145,11 @@ result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
     }
     SP<onig_regex_holder> holder(new onig_regex_holder(regex, captures, first_characters(start_reading_form(characters))));
     return onig_regex{holder, pattern.str()};
+}
+
+uint64_t onig_regex_compile_count() {
+    std::lock_guard<std::mutex> hold(compile_mutex);
+    return compiles;
 }
 
 void release_onig_regex(onig_regex* regex) {

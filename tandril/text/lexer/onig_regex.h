@@ -85,6 +85,10 @@ public:
 // carries the library's text, " in regex " and the pattern as given.
 result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags);
 
+// Compiles asked of the library so far in the process: what bounds them
+// shows in this count.
+uint64_t onig_regex_compile_count();
+
 // Drops the value's reference and leaves it empty; the last reference frees
 // the library's regex.
 void release_onig_regex(onig_regex* regex);

@@ -213,7 +213,8 @@ void line_lexer::arm_escape(char32_t const* from) {
             frame.pending = true;
             frame.start = found.start;
             frame.end = found.end;
-            frame.entry = &state->escapes->entries[static_cast<size_t>(found.pattern)];
+            EscapeSet const& escapes = *state->escapes;
+            frame.entry = &escapes.entries[static_cast<size_t>(escapes.text_entries[static_cast<size_t>(found.pattern)])];
             frame.captures = found.captures;
             lex_end = found.start;
         }
@@ -389,6 +390,7 @@ action_outcome line_lexer::embed(CompiledPattern const& pattern, lexer_context b
     if (base->escapes) {
         escapes->entries = base->escapes->entries;
         escapes->texts = base->escapes->texts;
+        escapes->text_entries = base->escapes->text_entries;
     }
     EscapeEntry entry;
     entry.escape_id = escape_id;
@@ -398,7 +400,11 @@ action_outcome line_lexer::embed(CompiledPattern const& pattern, lexer_context b
     entry.captures = action.escape_captures;
     entry.return_state = base;
     escapes->entries.push_back(entry);
-    escapes->texts.push_back({escape, 0, -1});
+    regex_list_entry const text{escape, 0, -1};
+    if (std::find(escapes->texts.begin(), escapes->texts.end(), text) == escapes->texts.end()) {
+        escapes->texts.push_back(text);
+        escapes->text_entries.push_back(static_cast<int32_t>(escapes->entries.size() - 1));
+    }
     // An escape that does not compile matches nothing.
     if (!build_regex_set(&escapes->regexes, escapes->texts, true, &syntax.program_cache).ok())
         escapes->regexes = PatternRegexSet{};

@@ -65,13 +65,8 @@ SP<shared_regex_program> compile_program(regex_program_cache* cache, uint64_t ke
     return made;
 }
 
-result<onig_regex> find_onig(regex_program_cache* cache, regex_list_entry const& entry) {
-    std::vector<onig_regex>& bucket = cache->onig_regexes[hash_entry(entry)];
-    for (onig_regex const& regex : bucket)
-        if (regex.pattern == entry.text && onig_regex_refuses_empty(regex) == (entry.flag != 0)) return regex;
-    result<onig_regex> made = compile_onig_regex(substring(entry.text), entry.flag ? onig_refuse_empty : 0);
-    if (made.ok()) bucket.push_back(made.value());
-    return made;
+result<onig_regex> find_onig(regex_program_cache* cache, regex_list_entry const& entry, bool lex_time) {
+    return cache->onig_regexes.find(entry.text, entry.flag ? onig_refuse_empty : 0, lex_time);
 }
 
 bool own_engine_runs(PatternRegexSet const& set, size_t pattern) {
@@ -115,10 +110,12 @@ void run_own(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation, 
 // costs more than the library's search where nothing backtracks hard.
 constexpr long max_tried_starts = 4;
 
-// A variant of an entry's regex, compiled into `made` when first needed.
-result<onig_regex const*> onig_variant(onig_regex* made, std::string const& text, uint32_t flags) {
+// A variant of an entry's regex, taken from the set's cache into `made`
+// when first needed.
+result<onig_regex const*> onig_variant(regex_program_cache* cache, onig_regex* made, std::string const& text,
+                                       uint32_t flags) {
     if (!made->holder) {
-        result<onig_regex> compiled = compile_onig_regex(substring(text), flags);
+        result<onig_regex> compiled = cache->onig_regexes.find(text, flags, true);
         if (!compiled.ok()) return result<onig_regex const*>(compiled.error());
         *made = compiled.value();
     }
@@ -131,9 +128,9 @@ result<onig_regex const*> onig_variant(onig_regex* made, std::string const& text
 // excluded, a match only counts when it starts at or before `last_start`
 // (at most `to`), since another pattern wins after it. Without `anchored`,
 // the pattern's \G holds nowhere.
-result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_t generation, char32_t const* from,
-                      char32_t const* last_start, char32_t const* to, char32_t const* line_begin,
-                      char32_t const* line_end, bool excluded, bool anchored) {
+result<bool> run_onig(regex_program_cache* cache, onig_pattern_entry* entry, lexer_scratch* scratch,
+                      uint32_t generation, char32_t const* from, char32_t const* last_start, char32_t const* to,
+                      char32_t const* line_begin, char32_t const* line_end, bool excluded, bool anchored) {
     // Only a \G that may hold makes the answer depend on the start.
     bool const at_start = entry->uses_search_start && anchored;
     if (!excluded && entry->cached_generation == generation && entry->cached_anchored == at_start &&
@@ -155,7 +152,7 @@ result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_
         onig_regex* made = regex == &entry->regex ? &entry->attempts : &entry->without_anchor_attempts;
         uint32_t const flags =
             made->holder ? 0 : onig_single_attempts | (onig_regex_refuses_empty(*regex) ? onig_refuse_empty : 0);
-        result<onig_regex const*> attempts = onig_variant(made, regex->pattern, flags);
+        result<onig_regex const*> attempts = onig_variant(cache, made, regex->pattern, flags);
         if (!attempts.ok()) return result<bool>(attempts.error());
         for (char32_t const* at = from; at <= last_start && found.ok() && !found.value(); ++at)
             found = match_onig_regex_within(at, to, line_begin, line_end, &region, *attempts.value());
@@ -169,8 +166,8 @@ result<bool> run_onig(onig_pattern_entry* entry, lexer_scratch* scratch, uint32_
     if (found.value() && excluded && onig_capture_begin(region, 0) == from && onig_capture_end(region, 0) == from) {
         result<onig_regex const*> refusing =
             regex == &entry->regex
-                ? onig_variant(&entry->refusing_empty, entry->regex.pattern, onig_refuse_empty)
-                : onig_variant(&entry->without_anchor_refusing_empty, regex->pattern, onig_refuse_empty);
+                ? onig_variant(cache, &entry->refusing_empty, entry->regex.pattern, onig_refuse_empty)
+                : onig_variant(cache, &entry->without_anchor_refusing_empty, regex->pattern, onig_refuse_empty);
         if (!refusing.ok()) return result<bool>(refusing.error());
         found = search_onig_regex_within(from, to, line_begin, line_end, &region, *refusing.value());
         if (!found.ok()) return found;
@@ -224,6 +221,7 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
                              regex_program_cache* cache) {
     *set = PatternRegexSet{};
     set->built = true;
+    set->cache = cache;
     for (regex_list_entry const& entry : list)
         if (entry.text.find("\\G") != std::string::npos) set->uses_search_start = true;
     if (!lex_time && !list.empty()) {
@@ -238,7 +236,7 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
     set->onig_entries.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         if (own_engine_runs(*set, i)) continue;
-        result<onig_regex> regex = find_onig(cache, list[i]);
+        result<onig_regex> regex = find_onig(cache, list[i], lex_time);
         if (!regex.ok()) return result<bool>(build_location, regex.error().message);
         set->onig_entries[i].regex = regex.value();
         set->onig_entries[i].uses_search_start = list[i].text.find("\\G") != std::string::npos;
@@ -248,7 +246,7 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
             // start.
             regex_list_entry without = list[i];
             without.text = without_search_start_anchor(without.text);
-            result<onig_regex> made = find_onig(cache, without);
+            result<onig_regex> made = find_onig(cache, without, lex_time);
             set->onig_entries[i].without_anchor = made.ok() ? made.value() : regex.value();
         }
         set->capture_slots =
@@ -273,7 +271,7 @@ result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_progra
     // A regex either engine takes never fails the build; one both refuse
     // fails it now, as the build would.
     for (regex_list_entry const& entry : list)
-        if (!own_engine_parses(cache->compile_cache, entry) && !find_onig(cache, entry).ok())
+        if (!own_engine_parses(cache->compile_cache, entry) && !find_onig(cache, entry, false).ok())
             return build_regex_set(set, list, false, cache);
     *set = PatternRegexSet{};
     set->deferred_list = std::move(list);
@@ -324,7 +322,7 @@ result<bool> search_patterns(PatternRegexSet* set, lexer_scratch* scratch, uint3
             if (own > pattern) last_start = std::min(last_start, set->cached_start);
             if (last_start < from) continue;
             onig_pattern_entry& entry = set->onig_entries[i];
-            result<bool> found = run_onig(&entry, scratch, generation, from, last_start, to, line_begin, line_end,
+            result<bool> found = run_onig(set->cache, &entry, scratch, generation, from, last_start, to, line_begin, line_end,
                                           is_excluded(excluded, pattern), anchored);
             if (!found.ok()) return found;
             if (!found.value()) continue;

@@ -15,6 +15,7 @@
 #include "core/result.h"
 #include "tandril/text/lexer/lexer_scratch.h"
 #include "tandril/text/lexer/onig_regex.h"
+#include "tandril/text/lexer/onig_regex_cache.h"
 #include "tandril/text/uregex/engine/interface/regex_set_program.h"
 #include "tandril/text/uregex/engine/parser/regex_compile_cache.h"
 
@@ -44,7 +45,7 @@ public:
 // workspace.
 struct regex_program_cache {
     std::unordered_map<uint64_t, std::vector<SP<shared_regex_program>>> programs;
-    std::unordered_map<uint64_t, std::vector<onig_regex>> onig_regexes;
+    onig_regex_cache onig_regexes;
     RegexCompileCache compile_cache;
 };
 
@@ -80,6 +81,9 @@ struct PatternRegexSet {
     // most contexts of a syntax and of what it embeds are never entered.
     regex_list deferred_list;
     regex_program_cache* deferred_cache = nullptr;
+    // Where a built set's searches find the forms of its Oniguruma regexes
+    // they ask for.
+    regex_program_cache* cache = nullptr;
     // One per pattern when some pattern is Oniguruma's; empty regex for the
     // own engine's.
     std::vector<onig_pattern_entry> onig_entries;

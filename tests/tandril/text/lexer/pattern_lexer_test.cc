@@ -9,6 +9,7 @@
 
 #include "tandril/text/lexer/compile_syntax_patterns.h"
 #include "tandril/text/lexer/context_frame.h"
+#include "tandril/text/lexer/escape_set.h"
 #include "tandril/text/lexer/lex_line.h"
 #include "tests/core/core_environment.h"
 #include "tests/support/property_iterations.h"
@@ -392,6 +393,101 @@ TEST(pattern_lexer, EmbedsSharingAnEscapeKeepTheirScopes) {
         {"<", "source.test "}, {"a", "source.test embedded.angle "}, {">", "source.test "},
         {"[", "source.test "}, {"b", "source.test embedded.square "}, {">", "source.test "}};
     EXPECT_EQ(ours, want);
+}
+
+// Tokens and end states of lines lexed one after another, against the
+// reference lexer; the first line that differs is reported.
+void expect_lexes_as_reference(CompiledSyntax& syntax, std::vector<std::u32string> const& lines, std::string const& what) {
+    reference_lexing::reference_lexer reference(syntax);
+    reference_lexing::reference_state expected = reference.initial();
+    lexer_context state = syntax.main_context;
+    BranchState branches;
+    int64_t position = 0;
+    for (std::u32string const& line : lines) {
+        lexed_line got = lex_checked(state, line, position, &branches);
+        std::vector<reference_lexing::reference_token> const want = reference.lex(expected, line);
+        std::vector<std::pair<std::string, std::string>> ours, theirs;
+        for (LexedToken const& token : got.tokens) ours.push_back({convert_utf32_to_utf8(token.characters), scope_text(token.scope)});
+        for (auto const& token : want) theirs.push_back({convert_utf32_to_utf8(u32substring(token.text)), token.scope});
+        std::string const at = what + "line: " + convert_utf32_to_utf8(u32substring(line));
+        ASSERT_EQ(ours, theirs) << at;
+        ASSERT_EQ(levels_of(got.end).size(), expected.levels.size()) << at;
+        state = got.end;
+        position += static_cast<int64_t>(line.size());
+    }
+}
+
+// Embeds into one another whose escapes refer to what their begin captured,
+// lexed with a lex-time compile cache that holds one regex, two, or many.
+TEST(pattern_lexer, NestedEmbedsWithBackReferencesLexAsTheReference) {
+    static char const* const begins[] = {"<(a|b)", "(a)", "^", "(?=a)", "(b)(a)?", "", "<", "(a)(?=(b))"};
+    static char const* const escapes[] = {"\\1", ">\\1", "$", "\\1|c", "\\n", "(?=\\1)", ">", "\\2\\1"};
+    static char const* const others[] = {"a", "b+", "c", ">", "(a)"};
+    static char const* const scopes[] = {"", "s.one", "s.two x.y"};
+    static size_t const limits[] = {1, 2, 1024};
+    std::mt19937 random(8923);
+    int const grammars = token_testing::property_iterations(120);
+    for (int round = 0; round < grammars; ++round) {
+        linked_grammar g;
+        int const n = 1 + static_cast<int>(random() % 3);
+        uint8_t const version = random() % 2 ? 2 : 1;
+        for (int i = 0; i < n; ++i)
+            g.add(i == 0 ? "main" : ("c" + std::to_string(i)).c_str(), scopes[random() % 3], scopes[random() % 3], 0, version);
+        for (LinkedContext* context : g.contexts) {
+            int const patterns = 1 + static_cast<int>(random() % 3);
+            for (int p = 0; p < patterns; ++p) {
+                char const* scope = scopes[random() % 3];
+                if (random() % 3 == 0) {
+                    g.pattern(context, random() % 2 ? action_none : action_pop, others[random() % 5], scope).pop = 1;
+                    continue;
+                }
+                LinkedPattern& embed = g.pattern(context, action_embed, begins[random() % 8], scope,
+                                                 {g.contexts[random() % g.contexts.size()]});
+                embed.escape = g.pool.intern(escapes[random() % 8]);
+                embed.escape_captures = {scopes[random() % 3], scopes[random() % 3]};
+                embed.embed_scope = g.pool.intern(scopes[random() % 3]);
+            }
+        }
+        CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
+        ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+        syntax.program_cache.onig_regexes.lex_time_limit = limits[random() % 3];
+        std::vector<std::u32string> lines;
+        for (int i = 0; i < 8; ++i) {
+            std::u32string line;
+            for (int k = static_cast<int>(random() % 12); k > 0; --k) line += U"ab<>c"[random() % 5];
+            if (random() % 5) line += U'\n';
+            lines.push_back(line);
+        }
+        expect_lexes_as_reference(syntax, lines, "round " + std::to_string(round) + "\n" + describe(g));
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Two contexts that embed each other with an empty match at a line's start
+// stack 33 more levels on every line, each holding the escapes of all the
+// levels below: each escape text is searched once however deep the stack,
+// and nothing is compiled again once both texts have been.
+TEST(pattern_lexer, EscapesRepeatedOnEveryLevelCompileAndSearchOnce) {
+    linked_grammar g;
+    LinkedContext* main = g.add("main");
+    LinkedContext* other = g.add("other", "m.other");
+    g.pattern(main, action_none, "a", "word");
+    g.pattern(main, action_embed, "^", "", {other}).escape = g.pool.intern("$");
+    g.pattern(other, action_embed, "^", "", {main}).escape = g.pool.intern("\\n");
+    CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
+    ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+    lexer_context deepest = syntax.main_context;
+    BranchState branches;
+    std::u32string const line = U"bc\n";
+    for (int i = 0; i < 2; ++i) deepest = lex_checked(deepest, line, 0, &branches).end;
+    uint64_t const compiles = onig_regex_compile_count();
+    for (int i = 0; i < 10; ++i) deepest = lex_checked(deepest, line, 0, &branches).end;
+    EXPECT_EQ(onig_regex_compile_count(), compiles);
+    ASSERT_GT(deepest->depth, 300);
+    ASSERT_TRUE(deepest->escapes);
+    EXPECT_EQ(deepest->escapes->entries.size(), static_cast<size_t>(deepest->depth));
+    EXPECT_EQ(deepest->escapes->texts.size(), 2u);
+    expect_lexes_as_reference(syntax, std::vector<std::u32string>(12, line), "");
 }
 
 // A real grammar over its sample text lexes as the reference lexer does.

@@ -213,6 +213,48 @@ void expect_tm_cases(std::span<tm_case const> cases) {
     }
 }
 
+// Grammars larger or stranger than anyone writes by hand: thousands of
+// rules, thousands of contexts, a pattern of a megabyte, includes that go
+// round. Each lexes, or fails with the message the loader logs; none hangs.
+TEST(compiled_lexing, bad_grammars_lex_or_fail_with_their_message) {
+    std::string const header = "name: M\nscope: source.m\ncontexts:\n";
+    std::string rules = header + "  main:\n";
+    for (int i = 0; i < 5000; ++i)
+        rules += "    - match: 'w" + std::to_string(i) + "\\b'\n      scope: r" + std::to_string(i) + "\n";
+    // Each context pushes the next on "<"; the last one has no way further.
+    std::string contexts = header + "  main:\n    - match: '<'\n      push: c0\n";
+    int const depth = 3000;
+    for (int i = 0; i < depth; ++i)
+        contexts += "  c" + std::to_string(i) + ":\n    - meta_scope: c" + std::to_string(i) +
+                    "\n    - match: '<'\n      push: c" + std::to_string(i + 1 < depth ? i + 1 : i) + "\n";
+    // A megabyte of alternatives (the compiler's bound on an expanded regex
+    // is a little more), the last of which matches.
+    std::string words;
+    for (int i = 0; words.size() < 1000000; ++i) words += (i ? "|" : "") + std::string("k") + std::to_string(i) + "q";
+    std::string const last = words.substr(words.rfind('|') + 1);
+    std::string const huge = header + "  main:\n    - match: '(?:" + words + ")'\n      scope: huge\n";
+    std::string const loop = header + "  main:\n    - include: a\n  a:\n    - include: b\n  b:\n    - include: a\n";
+
+    struct bad_case {
+        char const* what;
+        std::string body;
+        std::string text;
+        std::string tokens;
+    };
+    bad_case const cases[] = {
+        {"5000 rules", rules, "w4999 w0\n", "'w4999'=source.m r4999 ' '=source.m 'w0'=source.m r0 '/'=source.m\n"},
+        {"3000 contexts", contexts, "<<\n", "'<'=source.m c0 '<'=source.m c0 c1 '/'=source.m c0 c1\n"},
+        {"a pattern of a megabyte", huge, last + "\n", "'" + last + "'=source.m huge '/'=source.m\n"},
+        {"includes that go round", loop, "a\n", "compile: stack overflow, it's likely there's an include loop"},
+    };
+    for (bad_case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        compile_files files;
+        files.write(main_path, c.body);
+        EXPECT_EQ(lexed(files, c.text), c.tokens);
+    }
+}
+
 TEST(compiled_lexing, captures_scope_their_text_as_textmate_grammars_expect) {
     tm_case const cases[] = {
         {"groups inside a group",
