@@ -18,6 +18,11 @@ typedef struct _cairo cairo_t;
 // px_create_window calls it.
 void connect_window_drawing(px_window_t* window);
 
+// Has the frame clock run the step before GDK's paint, where dirty
+// rectangles far apart are painted with a buffer for each group of them;
+// px_window_invalidate calls it.
+void px_window_request_split_paint(px_window_t* window);
+
 // The pixel buffer all software paints share, with room for width x height
 // pixels. It grows and never shrinks, and is freed after a second in which
 // no paint asked for it. Ends the process when it cannot grow.
