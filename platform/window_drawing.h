@@ -3,7 +3,9 @@
 // drawing area lays the tree out, collects the dirty rectangles and paints
 // either through OpenGL into the window's framebuffer, which GDK
 // composites, or through a software render context into the shared pixel
-// buffer, whose dirty parts are copied to the window. Main thread.
+// buffer, whose dirty parts are copied to the window. Dirty rectangles far
+// apart are painted just before, in software, each group of them copied
+// through a GDK frame of its own (paint_box_groups.h). Main thread.
 
 #include <cstdint>
 
