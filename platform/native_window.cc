@@ -327,6 +327,7 @@ void px_window_invalidate(px_window_t* window, int left, int top, int right, int
     if (!window || !window->shown || about_to_be_painted(window, left, top, right, bottom)) return;
     gtk_api.gtk_widget_queue_draw_area(static_cast<GtkWidget*>(window->drawing_area), left, top, right - left,
                                        bottom - top);
+    px_window_request_split_paint(window);
 }
 
 int px_window_get_scale_factor(px_window_t* window) {

@@ -57,6 +57,10 @@ struct px_window_t {
     struct px_window_gl_state* gl_state = nullptr;  // owned; made and freed with the GL context
     bool realised = false;
     std::vector<px_pixel_move> pixel_moves;
+    // The frame clock's "layout" connection that paints far-apart dirty
+    // rectangles apart (platform/window_drawing.cc), while realised.
+    void* layout_clock = nullptr;  // GdkFrameClock
+    unsigned long layout_handler = 0;
     // Inside the drawing area's "draw": what it paints was fixed before.
     bool painting = false;
     // While that draw lays out, before it paints: the rectangles it paints.

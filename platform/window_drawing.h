@@ -3,7 +3,9 @@
 // drawing area lays the tree out, collects the dirty rectangles and paints
 // either through OpenGL into the window's framebuffer, which GDK
 // composites, or through a software render context into the shared pixel
-// buffer, whose dirty parts are copied to the window. Main thread.
+// buffer, whose dirty parts are copied to the window. Dirty rectangles far
+// apart are painted just before, in software, each group of them copied
+// through a GDK frame of its own (paint_box_groups.h). Main thread.
 
 #include <cstdint>
 
@@ -17,6 +19,11 @@ typedef struct _cairo cairo_t;
 // Connects the drawing area's "draw", "realize" and "unrealize";
 // px_create_window calls it.
 void connect_window_drawing(px_window_t* window);
+
+// Has the frame clock run the step before GDK's paint, where dirty
+// rectangles far apart are painted with a buffer for each group of them;
+// px_window_invalidate calls it.
+void px_window_request_split_paint(px_window_t* window);
 
 // The pixel buffer all software paints share, with room for width x height
 // pixels. It grows and never shrinks, and is freed after a second in which

@@ -26,17 +26,12 @@ namespace {
 // one a paint); past them the caller paints the area again.
 constexpr std::size_t most_pixel_moves = 8;
 
-// The X window that holds the drawing area's pixels, and where the area
-// lies in it.
-struct native_target {
-    GdkWindow* native = nullptr;
-    double x = 0, y = 0;
-};
+}  // namespace
 
-native_target target_of(px_window_t* window) {
+px_native_target px_native_target_of(px_window_t* window) {
     GtkWidget* area = static_cast<GtkWidget*>(window->drawing_area);
     GdkWindow* gdk_window = area ? gtk_api.gtk_widget_get_window(area) : nullptr;
-    native_target found;
+    px_native_target found;
     while (gdk_window && !gdk_api.gdk_window_has_native(gdk_window)) {
         gdk_api.gdk_window_coords_to_parent(gdk_window, found.x, found.y, &found.x, &found.y);
         gdk_window = gdk_api.gdk_window_get_parent(gdk_window);
@@ -47,9 +42,9 @@ native_target target_of(px_window_t* window) {
     return found;
 }
 
-std::vector<rect> take_update_area(GdkWindow* gdk_window) {
+std::vector<rect> px_take_update_area(void* gdk_window) {
     std::vector<rect> update;
-    cairo_region_t* region = gdk_api.gdk_window_get_update_area(gdk_window);
+    cairo_region_t* region = gdk_api.gdk_window_get_update_area(static_cast<GdkWindow*>(gdk_window));
     if (!region) return update;
     for (int i = 0, n = cairo_api.cairo_region_num_rectangles(region); i < n; ++i) {
         cairo_rectangle_int_t r;
@@ -61,16 +56,14 @@ std::vector<rect> take_update_area(GdkWindow* gdk_window) {
     return update;
 }
 
-}  // namespace
-
 bool px_window_scroll_pixels(px_window_t* window, int left, int top, int right, int bottom, int dx, int dy) {
     if (!window || !window->shown || window->use_opengl || window->painting || !window->drawing_area) return false;
-    if (window->pixel_moves.size() >= most_pixel_moves || !target_of(window).native) return false;
+    if (window->pixel_moves.size() >= most_pixel_moves || !px_native_target_of(window).native) return false;
     GdkWindow* gdk_window = gtk_api.gtk_widget_get_window(static_cast<GtkWidget*>(window->drawing_area));
     rect const area{static_cast<double>(left), static_cast<double>(top), static_cast<double>(right),
                     static_cast<double>(bottom)};
     vec2 const by{static_cast<double>(dx), static_cast<double>(dy)};
-    for (rect const& r : update_after_move(take_update_area(gdk_window), area, by)) {
+    for (rect const& r : update_after_move(px_take_update_area(gdk_window), area, by)) {
         GdkRectangle const box{static_cast<int>(r.x0), static_cast<int>(r.y0), static_cast<int>(r.x1 - r.x0),
                                static_cast<int>(r.y1 - r.y0)};
         gdk_api.gdk_window_invalidate_rect(gdk_window, &box, FALSE);
@@ -83,7 +76,7 @@ void run_window_pixel_moves(px_window_t* window, int scale) {
     if (window->pixel_moves.empty()) return;
     std::vector<px_pixel_move> moves;
     moves.swap(window->pixel_moves);
-    native_target const target = target_of(window);
+    px_native_target const target = px_native_target_of(window);
     if (!target.native) {
         // Nothing can move them now: the next paint paints them instead.
         for (px_pixel_move const& m : moves)
@@ -91,8 +84,8 @@ void run_window_pixel_moves(px_window_t* window, int scale) {
                                  static_cast<int>(m.area.x1), static_cast<int>(m.area.y1));
         return;
     }
-    Display* display = gdk_api.gdk_x11_display_get_xdisplay(gdk_api.gdk_window_get_display(target.native));
-    Window const xid = gdk_api.gdk_x11_window_get_xid(target.native);
+    Display* display = gdk_api.gdk_x11_display_get_xdisplay(gdk_api.gdk_window_get_display(static_cast<GdkWindow*>(target.native)));
+    Window const xid = gdk_api.gdk_x11_window_get_xid(static_cast<GdkWindow*>(target.native));
     // A GC of the window's own depth; its graphics exposures make GDK paint
     // what the copy read from a covered part of the window.
     GC const gc = XCreateGC(display, xid, 0, nullptr);

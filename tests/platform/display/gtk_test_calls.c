@@ -52,6 +52,20 @@ void gtk_test_count_title_sets(void* widget, int* count) {
     g_signal_connect(widget, "notify::title", G_CALLBACK(count_notify), count);
 }
 
+static gboolean record_draw_box(GtkWidget* widget, cairo_t* cr, gpointer largest) {
+    (void)widget;
+    GdkRectangle clip;
+    if (GTK(gdk_cairo_get_clip_rectangle)(cr, &clip)) {
+        long const area = (long)clip.width * clip.height;
+        if (area > *(long*)largest) *(long*)largest = area;
+    }
+    return FALSE;
+}
+
+void gtk_test_record_draw_boxes(void* widget, long* largest) {
+    g_signal_connect(widget, "draw", G_CALLBACK(record_draw_box), largest);
+}
+
 static int emit(void* widget, char const* signal, GdkEvent* event) {
     gboolean handled = FALSE;
     g_signal_emit_by_name(widget, signal, event, &handled);

@@ -21,6 +21,10 @@ void gtk_test_count_cursor_sets(void* gtk_window, int* count);
 // bar is given (the same one again included); *count must outlive it.
 void gtk_test_count_title_sets(void* widget, int* count);
 
+// From now on keeps in *largest the largest clip box (its area in pixels)
+// of the widget's "draw"; *largest must outlive it.
+void gtk_test_record_draw_boxes(void* widget, long* largest);
+
 // GDK events handed to a widget as GTK hands them; the handler's answer.
 // Touch phases: 0 begin, 1 update, 2 end, 3 cancel.
 int gtk_test_touch(void* widget, int phase, unsigned sequence, double x, double y);

@@ -133,24 +133,31 @@ int64_t TextBuffer::add_phantom(uint64_t key, SelectionRegion const& region, SP<
     return id;
 }
 
+// An erase that finds nothing changes nothing a listener shows: the text
+// control would repaint its whole view for it (auto-complete clears its
+// preview at every query).
 void TextBuffer::erase_phantoms(uint64_t key) {
+    size_t const before = storage_->phantom_entries().size();
     storage_->erase_phantoms(key);
-    fire_phantom_listeners();
+    if (storage_->phantom_entries().size() < before) fire_phantom_listeners();
 }
 
 void TextBuffer::erase_phantom(int64_t id) {
+    size_t const before = storage_->phantom_entries().size();
     storage_->erase_phantom(static_cast<uint64_t>(id));
-    fire_phantom_listeners();
+    if (storage_->phantom_entries().size() < before) fire_phantom_listeners();
 }
 
 void TextBuffer::erase_empty_phantoms_at(int64_t position) {
+    size_t const before = storage_->phantom_entries().size();
     storage_->erase_empty_phantoms_at(position);
-    fire_phantom_listeners();
+    if (storage_->phantom_entries().size() < before) fire_phantom_listeners();
 }
 
 void TextBuffer::erase_empty_phantoms_inside(SelectionRegion const& region) {
+    size_t const before = storage_->phantom_entries().size();
     storage_->erase_empty_phantoms_inside(region);
-    fire_phantom_listeners();
+    if (storage_->phantom_entries().size() < before) fire_phantom_listeners();
 }
 
 SelectionRegion TextBuffer::query_phantoms(int64_t id) const {

@@ -56,6 +56,42 @@ TEST(text_buffer_queries, EmptyPhantomsAtAndInside) {
     EXPECT_EQ(f.buffer->query_phantoms(spanning), SelectionRegion(1, 5));
 }
 
+// The listeners hear an erase only when a phantom went: the text control
+// repaints its whole view for each call.
+TEST(text_buffer_queries, AnEraseThatFindsNothingFiresNoListener) {
+    struct case_ {
+        char const* name;
+        void (*erase)(TextBuffer& buffer, int64_t id);
+        bool erases;
+    };
+    case_ const cases[] = {
+        {"the key", [](TextBuffer& b, int64_t) { b.erase_phantoms(1); }, true},
+        {"another key", [](TextBuffer& b, int64_t) { b.erase_phantoms(2); }, false},
+        {"the id", [](TextBuffer& b, int64_t id) { b.erase_phantom(id); }, true},
+        {"an id never given", [](TextBuffer& b, int64_t id) { b.erase_phantom(id + 100); }, false},
+        {"empty ones at its place", [](TextBuffer& b, int64_t) { b.erase_empty_phantoms_at(3); }, true},
+        {"empty ones elsewhere", [](TextBuffer& b, int64_t) { b.erase_empty_phantoms_at(4); }, false},
+        {"empty ones inside a region around it", [](TextBuffer& b, int64_t) { b.erase_empty_phantoms_inside({1, 5}); },
+         true},
+        {"empty ones inside a region beside it",
+         [](TextBuffer& b, int64_t) { b.erase_empty_phantoms_inside({4, 6}); }, false},
+    };
+    for (case_ const& c : cases) {
+        SCOPED_TRACE(c.name);
+        buffer_fixture f;
+        f.buffer->insert(0, u32("abcdef"), true, false);
+        int64_t const id = f.buffer->add_phantom(1, {3, 3}, SP<PhantomObject>(new sized_phantom), 1);
+        int fired = 0;
+        f.buffer->add_phantom_listener(&fired, [&fired] { ++fired; });
+        c.erase(*f.buffer, id);
+        EXPECT_EQ(fired, c.erases ? 1 : 0);
+        EXPECT_EQ(f.buffer->query_phantoms(id) == SelectionRegion(-1, -1), c.erases);
+        // Erasing again finds nothing.
+        c.erase(*f.buffer, id);
+        EXPECT_EQ(fired, c.erases ? 1 : 0);
+    }
+}
+
 TEST(text_buffer_queries, CompletionWordsKeepHyphenatedWordsWhole) {
     buffer_fixture f;
     ASSERT_NE(f.buffer->word_separators().find(U'-'), std::u32string::npos);
