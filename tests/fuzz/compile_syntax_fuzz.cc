@@ -50,21 +50,33 @@ void write_entries(choices& c, int depth, std::string const& indent, std::string
         *out += indent + "- match: " + regexes[c.next(sizeof regexes / sizeof *regexes)] + "\n";
         switch (kind) {
         case 1: *out += pad + "scope: s.x\n" + pad + "captures:\n" + pad + "  1: c.one\n"; break;
-        case 2: *out += pad + "push: [" + target(c) + (c.next(3) ? "" : ", " + target(c)) + "]\n"; break;
+        case 2: {
+            std::string stack = target(c);
+            if (c.next(3) == 0) stack += ", " + target(c);
+            *out += pad + "push: [" + stack + "]\n";
+            break;
+        }
         case 3: *out += pad + "set: " + target(c) + "\n"; break;
         case 4: *out += pad + "pop: " + std::to_string(1 + c.next(3)) + "\n"; break;
-        case 5:
-            *out += pad + "embed: " + target(c) + "\n" + pad + "escape: " + regexes[c.next(4)] + "\n" + pad +
+        case 5: {
+            std::string const embedded = target(c);
+            *out += pad + "embed: " + embedded + "\n" + pad + "escape: " + regexes[c.next(4)] + "\n" + pad +
                     "embed_scope: e.x\n";
             break;
-        case 6:
-            *out += pad + "branch: [" + target(c) + ", " + target(c) + "]\n" + pad + "branch_point: bp" +
+        }
+        case 6: {
+            std::string const first = target(c);
+            std::string const second = target(c);
+            *out += pad + "branch: [" + first + ", " + second + "]\n" + pad + "branch_point: bp" +
                     std::to_string(depth) + "_" + std::to_string(i) + "_" + std::to_string(c.next(200)) + "\n";
             break;
-        default:
-            *out += pad + (c.next(4) ? "push: " : "set: ") + target(c) + "\n" + pad + "with_prototype:\n";
+        }
+        default: {
+            char const* const action = c.next(4) ? "push: " : "set: ";
+            *out += pad + action + target(c) + "\n" + pad + "with_prototype:\n";
             write_entries(c, depth + 1, pad + "  ", out);
             break;
+        }
         }
         if (kind != 6 && c.next(5) == 0) *out += pad + "fail: bp" + std::to_string(c.next(3)) + "_0_0\n";
     }
