@@ -49,6 +49,7 @@ public:
     bool is_gpu() override { return false; }
 
     int subpixel_order() const { return screen_subpixel_order; }
+    texture_loader* textures() const { return loader; }
 
 private:
     struct saved_state {

@@ -97,6 +97,7 @@ void html_control::drop_sizes() {
 
 void html_control::rebuild() {
     drop_sizes();
+    ++content_generation_;
     if (!images_) {
         images_ = SP<px_image_loader>(new px_image_loader);
         images_->on_loaded = [this](bool placeholder_used) { images_loaded(placeholder_used); };
@@ -207,6 +208,7 @@ void html_control::draw_image(px_render_context* context, substring src, rect r)
 }
 
 void html_control::images_loaded(bool placeholder_used) {
+    ++content_generation_;
     if (placeholder_used) {
         drop_sizes();
         if (parent()) parent()->child_size_changed(this);

@@ -93,6 +93,9 @@ public:
     minihtml::document const* document() const { return document_.get(); }
     minihtml::html_layout const& laid_out() const { return layout_; }
     std::string const& html() const { return html_; }
+    // Changes whenever the document is built again or its images arrive,
+    // so that what was drawn from it can be told stale.
+    uint64_t content_generation() const { return content_generation_; }
 
 private:
     struct size_entry {
@@ -112,6 +115,7 @@ private:
     uint32_t content_flags = html_content_markup;
     std::unique_ptr<minihtml::px_font_factory> fonts_;
     std::unique_ptr<minihtml::document> document_;
+    uint64_t content_generation_ = 0;
     uint32_t next_cache_slot = 0;
     size_entry size_cache[4];
     std::string html_;

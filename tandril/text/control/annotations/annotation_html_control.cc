@@ -4,10 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "html/dom_node.h"
+#include "html/html_names.h"
 #include "platform/interfaces/input_event.h"
 #include "render/color_models.h"
 #include "render/px_canvas.h"
 #include "render/render_context.h"
+#include "render/ui_scale.h"
 #include "render/unicode_font.h"
 #include "tandril/text/control/annotations/annotation_style.h"
 #include "ui/button/button_control.h"
@@ -130,6 +133,53 @@ bool annotation_html_control::on_hover_leave() {
 bool annotation_html_control::shows_more_mark() { return !in_popup && (more_than_one_line() || several || cut); }
 
 void annotation_html_control::draw(px_render_context* context, rect dirty) {
+    if (!in_popup) {
+        // Laid out as drawing lays it out, for what reads the layout until
+        // the next frame.
+        html_control::layout(frame().x1 - frame().x0);
+        if (!shows_images()) {
+            function<void(px_render_context*, rect)> own = [this](px_render_context* c, rect d) { draw_own(c, d); };
+            if (pixels.draw(context, look(), own)) return;
+        }
+    }
+    draw_own(context, dirty);
+}
+
+annotation_look annotation_html_control::look() {
+    annotation_look look;
+    look.content = content_generation();
+    look.width = frame().x1 - frame().x0;
+    look.height = frame().y1 - frame().y0;
+    look.ui_scale = ui_scale();
+    look.css_scale = ::ui_scale();
+    background_color(&look.background);
+    look.bar = bar_colour();
+    look.left_space = left_space();
+    look.line_height = line_height;
+    look.overhang = overhang;
+    look.more_mark = shows_more_mark();
+    look.dimmed = dimmed_;
+    look.mark_font = mark_font;
+    look.mark_colour = mark_colour;
+    return look;
+}
+
+uint32_t annotation_html_control::bar_colour() const {
+    if (colour_ == 0 && current_theme()) return current_theme()->palette_color(4);
+    return colour_;
+}
+
+bool annotation_html_control::shows_images() {
+    if (images_checked != content_generation()) {
+        images_checked = content_generation();
+        minihtml::document const* shown = document();
+        has_images = shown && shown->root &&
+                     !minihtml::find_elements_with_tag(shown->root.get(), minihtml::name_img).empty();
+    }
+    return has_images;
+}
+
+void annotation_html_control::draw_own(px_render_context* context, rect dirty) {
     rect const box{0, 0, frame().x1 - frame().x0, frame().y1 - frame().y0};
     double const scale = ui_scale();
     double const left = left_space();
@@ -142,8 +192,7 @@ void annotation_html_control::draw(px_render_context* context, rect dirty) {
     uint32_t background = 0xFFFFFFFFu;
     background_color(&background);
     px_canvas canvas(context);
-    uint32_t bar = colour_;
-    if (bar == 0 && current_theme()) bar = current_theme()->palette_color(4);
+    uint32_t const bar = bar_colour();
     double const bar_bottom = in_popup ? box.y1 : std::min(box.y1, line_height);
     canvas.fill_rect({left, 0, left + bar_width * scale, bar_bottom}, color::from_rgba32(bar));
 

@@ -9,6 +9,7 @@
 
 #include "core/function.h"
 #include "html/control/html_control.h"
+#include "tandril/text/control/annotations/annotation_pixels.h"
 #include "tandril/text/token/buffer/region_entry.h"
 
 class UnicodeFont;
@@ -66,12 +67,24 @@ public:
     // Whether the fade and the mark show: more hidden than the first line.
     bool shows_more_mark();
 
+    // Whether the pixels of the look it last drew are kept.
+    bool keeps_pixels() const { return pixels.holds(); }
+
 private:
     double left_space() const;
+    uint32_t bar_colour() const;
+    annotation_look look();
+    bool shows_images();
+    void draw_own(px_render_context* context, rect dirty);
 
     bool dimmed_ = false;
     uint32_t colour_ = 0;
     bool has_size = false;
     vec2 size_;
     SP<button_control> close_button;
+    annotation_pixels pixels;
+    // Whether the document of a content generation holds images, which
+    // arrive later than it and so are never kept as pixels.
+    uint64_t images_checked = ~uint64_t{0};
+    bool has_images = false;
 };

@@ -1,5 +1,7 @@
 // An inline annotation painted in real fonts: the "⏎" that says more is
-// hidden stands in the annotation's line, level with its text.
+// hidden stands in the annotation's line, level with its text; and one
+// drawn again after a change shows the change, as a new one would, rather
+// than the pixels it kept.
 
 #include "tandril/text/control/annotations/annotation_html_control.h"
 
@@ -8,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/points_to_pixels.h"
 #include "render/px_canvas_font_factory.h"
@@ -71,6 +75,76 @@ TEST_F(annotation_html_control_threads, the_more_mark_is_inked_on_the_rows_of_th
         EXPECT_LT(mark.second, line);
         EXPECT_EQ(mark, text) << "mark rows " << mark.first << ".." << mark.second << ", text rows " << text.first
                               << ".." << text.second;
+    }
+}
+
+std::vector<uint32_t> pixels_of(pixel_surface const& surface) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < surface.height; ++y)
+        for (int x = 0; x < surface.width; ++x) out.push_back(surface.at(x, y));
+    return out;
+}
+
+struct annotation_change {
+    char const* name;
+    void (*apply)(annotation_html_control&);
+};
+
+TEST_F(annotation_html_control_threads, a_change_is_drawn_as_a_new_annotation_draws_it_not_from_kept_pixels) {
+    px_canvas_font_factory fonts;
+    UnicodeFont* const font = fonts.get_font("DejaVu Sans Mono", 0, 11);
+    int const line = static_cast<int>(std::ceil(font->size));
+    auto make = [&] {
+        SP<annotation_html_control> made(new annotation_html_control(false));
+        made->set_css(annotation_css("DejaVu Sans Mono", points_to_pixels(11), "html { background-color: #e0f0e0; }"));
+        made->set_html("<b>note</b> 7");
+        made->line_height = font->size;
+        made->mark_font = font;
+        made->right_space = 6;
+        made->set_frame({0, 0, 120, double(line + 1)});
+        return made;
+    };
+    annotation_change const changes[] = {
+        {"content", [](annotation_html_control& a) { a.set_html("<b>note</b> 8"); }},
+        {"width", [](annotation_html_control& a) { a.set_frame({0, 0, 90, a.frame().y1}); }},
+        {"theme", [](annotation_html_control& a) {
+             a.set_css(annotation_css("DejaVu Sans Mono", points_to_pixels(11),
+                                      "html { background-color: #203040; color: #e0e0a0; }"));
+         }},
+        {"theme's text colour alone", [](annotation_html_control& a) {
+             a.set_css(annotation_css("DejaVu Sans Mono", points_to_pixels(11),
+                                      "html { background-color: #e0f0e0; color: #a02020; }"));
+         }},
+        {"bar colour", [](annotation_html_control& a) { a.set_colour("#ff0000"); }},
+        {"dimmed", [](annotation_html_control& a) { a.set_dimmed(true); }},
+        {"more mark", [](annotation_html_control& a) {
+             a.several = true;
+             a.right_space = 27;
+         }},
+    };
+    for (annotation_change const& change : changes) {
+        SCOPED_TRACE(change.name);
+        // Drawn where a scroll puts it, twice, the second time copied.
+        auto paint = [&](annotation_html_control& shown) {
+            auto surface = std::make_unique<pixel_surface>(160, 3 * line);
+            px_render_context* const context = surface->context();
+            context->fill_rect(rect_style(0xFFFFFFFFu), {0, 0, 160, double(surface->height)});
+            context->translate(7, 5);
+            shown.layout();
+            shown.draw(context, {0, 0, shown.frame().x1, shown.frame().y1});
+            return surface;
+        };
+        SP<annotation_html_control> const shown = make();
+        auto const before = paint(*shown);
+        paint(*shown);
+        ASSERT_TRUE(shown->keeps_pixels());
+        change.apply(*shown);
+        auto const after = paint(*shown);
+        SP<annotation_html_control> const fresh = make();
+        change.apply(*fresh);
+        auto const expected = paint(*fresh);
+        EXPECT_FALSE(pixels_of(*before) == pixels_of(*expected)) << "the change shows";
+        EXPECT_TRUE(pixels_of(*after) == pixels_of(*expected));
     }
 }
 
