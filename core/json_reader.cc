@@ -839,8 +839,8 @@ bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers)
 
 bool parse_value(scanner& s, int depth, value* out) {
     parse_buffers buffers;
-    // A large text's objects take their blocks from chunks; a small one's,
-    // most settings files and messages, stay on the heap.
+    // A large text's objects and arrays take their blocks from chunks; a
+    // small one's, most settings files and messages, stay on the heap.
     constexpr size_t chunked_text_bytes = 64 * 1024;
     std::optional<member_chunks> chunks;
     if (static_cast<size_t>(s.end - s.cur) >= chunked_text_bytes) chunks.emplace();

@@ -1,10 +1,11 @@
 #pragma once
-// Where the member blocks of objects come from. A reader builds thousands
-// of small objects at once, and a tree is mostly freed as a whole; the
-// allocator does not reuse the pages of so many small blocks for the next
-// tree of the same shape, so every large parse wrote fresh pages. While a
-// member_chunks lives, member blocks allocated on its thread come from its
-// chunks instead.
+// Where the member blocks of objects and the element blocks of arrays come
+// from. A reader builds thousands of small objects and arrays at once, and
+// a tree is mostly freed as a whole; the allocator does not reuse the pages
+// of so many small blocks for the next tree of the same shape, so every
+// large parse wrote fresh pages, and each block cost a call to allocate and
+// another to free. While a member_chunks lives, the blocks allocated on its
+// thread come from its chunks instead.
 //
 // The chunks are of one of the allocator's small size classes (below
 // 16 KB): their freed slabs stay apart and come back for the next tree.
@@ -15,8 +16,8 @@
 // Each block begins with a word naming its chunk (null for a block from the
 // heap), and each chunk counts its live blocks: a member block may be moved
 // out of its tree, outlive it, be freed on another thread or be replaced as
-// its object grows, like any other. A chunk goes with its last block, so a
-// small object kept from a large tree keeps its chunk.
+// its object or array grows, like any other. A chunk goes with its last
+// block, so a small object or array kept from a large tree keeps its chunk.
 
 #include <atomic>
 #include <cstddef>
@@ -57,7 +58,7 @@ private:
     uint64_t handed_out_ = 0;
 };
 
-// The allocator of the containers of member blocks.
+// The allocator of objects' members and arrays' elements.
 template <typename T>
 struct member_block_allocator {
     using value_type = T;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/member_blocks.h"
 #include "core/substring.h"
 #include "core/value_map.h"
 
@@ -29,7 +30,8 @@ enum value_kind : uint32_t {
 };
 
 class value;
-using value_array = std::vector<value>;
+// Its blocks come from a reader's chunks while one parses (member_blocks.h).
+using value_array = std::vector<value, member_block_allocator<value>>;
 
 class value {
 public:
@@ -170,14 +172,9 @@ inline void value::move_payload(value& other) {
         new (&string_) std::string(std::move(other.string_));
         other.string_.clear();
         break;
-    case vkARRAY:
-        new (&array_) value_array(std::move(other.array_));
-        other.array_.clear();
-        break;
-    case vkOBJECT:
-        new (&object_) value_map(std::move(other.object_));
-        other.object_.clear();
-        break;
+    // A moved-from vector, and so a map, is empty.
+    case vkARRAY: new (&array_) value_array(std::move(other.array_)); break;
+    case vkOBJECT: new (&object_) value_map(std::move(other.object_)); break;
     default: int_ = other.int_; break;
     }
 }

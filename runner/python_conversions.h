@@ -105,8 +105,8 @@ bool convert_object_id_from_py(PyObject* o, object_id* out);
 // Containers, to Python.
 template <typename T>
 PyObject* convert_to_py(std::optional<T> const& v);
-template <typename T>
-PyObject* convert_to_py(std::vector<T> const& v);
+template <typename T, typename Allocator>
+PyObject* convert_to_py(std::vector<T, Allocator> const& v);
 template <typename A, typename B>
 PyObject* convert_to_py(std::pair<A, B> const& v);
 template <typename... T>
@@ -141,8 +141,8 @@ PyObject* convert_to_py(std::optional<T> const& v) {
     return convert_to_py(*v);
 }
 
-template <typename T>
-PyObject* convert_to_py(std::vector<T> const& v) {
+template <typename T, typename Allocator>
+PyObject* convert_to_py(std::vector<T, Allocator> const& v) {
     owned_py_object list(PyList_New(Py_ssize_t(v.size())));
     for (size_t i = 0; i < v.size(); ++i) {
         PyObject* item = convert_to_py(v[i]);
@@ -182,8 +182,8 @@ PyObject* convert_to_py(plugin_api::python_result<T> const& v) {
 // Containers, from Python.
 bool sequence_of_size(PyObject* o, Py_ssize_t size, char const* message);
 
-template <typename T>
-bool convert_from_py(PyObject* o, std::vector<T>* out);
+template <typename T, typename Allocator>
+bool convert_from_py(PyObject* o, std::vector<T, Allocator>* out);
 template <typename A, typename B>
 bool convert_from_py(PyObject* o, std::pair<A, B>* out);
 template <typename... T>
@@ -201,8 +201,8 @@ bool convert_from_py(PyObject* o, std::optional<T>* out) {
     return convert_from_py(o, &**out);
 }
 
-template <typename T>
-bool convert_from_py(PyObject* o, std::vector<T>* out) {
+template <typename T, typename Allocator>
+bool convert_from_py(PyObject* o, std::vector<T, Allocator>* out) {
     if (!o) {
         PyErr_SetString(PyExc_TypeError, "Sequence required");
         return false;

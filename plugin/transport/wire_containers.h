@@ -36,8 +36,8 @@ template <>
 inline constexpr unsigned long min_wire_size<substring> = 4;
 template <>
 inline constexpr unsigned long min_wire_size<value> = 1;
-template <typename T>
-inline constexpr unsigned long min_wire_size<std::vector<T>> = 4;
+template <typename T, typename Allocator>
+inline constexpr unsigned long min_wire_size<std::vector<T, Allocator>> = 4;
 template <typename T>
 inline constexpr unsigned long min_wire_size<std::optional<T>> = 1;
 template <typename K, typename V>
@@ -57,15 +57,15 @@ inline uint32_t read_wire_count(binary_input_stream& in, unsigned long element_s
     return *clamped ? static_cast<uint32_t>(fits) : count;
 }
 
-template <typename T>
-binary_output_stream& operator<<(binary_output_stream& out, std::vector<T> const& items) {
+template <typename T, typename Allocator>
+binary_output_stream& operator<<(binary_output_stream& out, std::vector<T, Allocator> const& items) {
     out << static_cast<uint32_t>(items.size());
     for (T const& item : items) out << item;
     return out;
 }
 
-template <typename T>
-binary_input_stream& operator>>(binary_input_stream& in, std::vector<T>& items) {
+template <typename T, typename Allocator>
+binary_input_stream& operator>>(binary_input_stream& in, std::vector<T, Allocator>& items) {
     items.clear();
     bool clamped = false;
     uint32_t const count = read_wire_count(in, min_wire_size<T>, &clamped);

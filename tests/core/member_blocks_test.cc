@@ -1,6 +1,6 @@
-// The objects of a large parsed text live in the reader's chunks: they stay
-// whole when moved out of a freed tree, take edits like any other object,
-// and their chunks go when their last block does.
+// The objects and arrays of a large parsed text live in the reader's
+// chunks: they stay whole when moved out of a freed tree, take edits like
+// any others, and their chunks go when their last block does.
 
 #include <gtest/gtest.h>
 
@@ -133,6 +133,112 @@ TEST(member_blocks, a_parsed_tree_takes_edits_as_its_copy_on_the_heap) {
                 default:
                     if (n < 2) m.clear();
                     break;
+                }
+            }
+            if (step % 1000 == 0) {
+                ASSERT_EQ(tree, twin) << "after step " << step;
+            }
+        }
+        ASSERT_EQ(tree, twin);
+    }
+    EXPECT_EQ(member_chunks::live_chunks(), before);
+}
+
+// Rings of coordinate pairs, the shape of map files: thousands of small
+// arrays, each a block of its own, and a few long ones.
+std::string rings_text(std::mt19937& rng, int rings) {
+    std::string out = "[";
+    for (int r = 0; r < rings; ++r) {
+        out += r ? ",\n[" : "[";
+        int const pairs = 1 + static_cast<int>(rng() % 60);
+        for (int p = 0; p < pairs; ++p) {
+            out += p ? ",[" : "[";
+            out += std::to_string(static_cast<int>(rng() % 360) - 180) + "." + std::to_string(rng() % 1000000) + "," +
+                   std::to_string(rng() % 90) + "." + std::to_string(rng() % 1000000);
+            if (rng() % 16 == 0) out += ",\"" + random_key(rng) + "\"";
+            out += "]";
+        }
+        out += "]";
+    }
+    out += "]\n";
+    return out;
+}
+
+TEST(member_blocks, arrays_moved_out_of_a_freed_tree_stay_whole) {
+    long const before = member_chunks::live_chunks();
+    std::mt19937 rng(56);
+    std::vector<value> kept, copies;
+    long tree_chunks = 0;
+    {
+        value tree = parsed(rings_text(rng, 3000));
+        tree_chunks = member_chunks::live_chunks() - before;
+        EXPECT_GT(tree_chunks, 8);
+        value_array& rings = tree.as_array();
+        for (size_t i = 0; i + 1 < rings.size(); i += 97) {
+            copies.push_back(rings[i]);
+            kept.push_back(std::move(rings[i]));
+            // A pair moved out of a ring that stays in the tree.
+            value_array& pairs = rings[i + 1].as_array();
+            copies.push_back(pairs.back());
+            kept.push_back(std::move(pairs.back()));
+        }
+    }
+    long const kept_chunks = member_chunks::live_chunks() - before;
+    EXPECT_GT(kept_chunks, 0);
+    EXPECT_LT(kept_chunks, tree_chunks);
+    { value other = parsed(rings_text(rng, 3000)); }
+    ASSERT_EQ(kept.size(), copies.size());
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], copies[i]) << "kept value " << i;
+    kept.clear();
+    EXPECT_EQ(member_chunks::live_chunks(), before);
+}
+
+// The arrays of a parsed tree and of its copy on the heap take the same
+// random edits: elements added until their blocks move to the heap, erased,
+// inserted in front, pairs moved between rings, replaced by copies, arrays
+// emptied and shrunk.
+TEST(member_blocks, a_parsed_trees_arrays_take_edits_as_their_copies_on_the_heap) {
+    long const before = member_chunks::live_chunks();
+    std::mt19937 rng(1856);
+    {
+        value tree = parsed(rings_text(rng, 3000));
+        EXPECT_GT(member_chunks::live_chunks(), before);
+        value twin = tree;
+        size_t const count = tree.as_array().size();
+        for (int step = 0; step < 20000; ++step) {
+            size_t const ring = rng() % count, other = rng() % count, pick = rng();
+            int const edit = static_cast<int>(rng() % 7);
+            int const n = static_cast<int>(rng() % 70);
+            for (value* root : {&tree, &twin}) {
+                value_array& pairs = root->as_array()[ring].as_array();
+                value_array& others = root->as_array()[other].as_array();
+                if (pairs.empty()) {
+                    pairs.push_back(value(value_array{value::make_double(n), value::make_int(n)}));
+                    continue;
+                }
+                value_array& pair = pairs[pick % pairs.size()].as_array();
+                switch (edit) {
+                case 0:
+                    for (int i = 0; i < n; ++i) pair.push_back(value::make_int(i));
+                    break;
+                case 1:
+                    if (!pair.empty()) pair.erase(pair.begin());
+                    break;
+                case 2: pair.insert(pair.begin(), value(std::to_string(n))); break;
+                case 3:
+                    if (&others != &pairs) {
+                        others.push_back(std::move(pairs[pick % pairs.size()]));
+                        pairs.erase(pairs.begin() + static_cast<long>(pick % pairs.size()));
+                    }
+                    break;
+                case 4:
+                    if (!others.empty()) pair = others[pick % others.size()].as_array();
+                    break;
+                case 5:
+                    pair.clear();
+                    if (n % 2) pair.shrink_to_fit();
+                    break;
+                default: pairs.erase(pairs.begin() + static_cast<long>(pick % pairs.size())); break;
                 }
             }
             if (step % 1000 == 0) {

@@ -18,7 +18,7 @@ namespace {
 double const nan = std::numeric_limits<double>::quiet_NaN();
 double const inf = std::numeric_limits<double>::infinity();
 
-value array_of(std::vector<value> elements) { return value(value_array(std::move(elements))); }
+value array_of(value_array elements) { return value(std::move(elements)); }
 
 value object_of(std::vector<std::pair<std::string, value>> members) {
     value v;

@@ -145,7 +145,7 @@ TEST_F(label_fonts_threads, the_fade_never_starts_left_of_the_minimum_and_the_sh
 
 TEST_F(label_fonts_threads, opacity_is_clamped_and_zero_draws_nothing) {
     SP<test_theme> t(new test_theme({{"label_control", 0, "opacity", value::make_double(1.5)},
-                                     {"label_control", 0, "fg", value(std::vector<value>{
+                                     {"label_control", 0, "fg", value(value_array{
                                                                    value::make_int(0), value::make_int(0),
                                                                    value::make_int(0), value::make_int(200)})}}));
     SP<label_control> label(new label_control("text"));

@@ -97,7 +97,7 @@ TEST(TableRows, a_theme_change_measures_row_zero_again_and_places_rows_without_a
     f.model->insert(2, 1, true);  // leaves rows animating
     ASSERT_TRUE(any_row_animates(f.table.get()));
     SP<test_theme> padded(new test_theme({{"table_control", 0, "row_padding",
-                                           value(std::vector<value>{value::make_int(3), value::make_int(3),
+                                           value(value_array{value::make_int(3), value::make_int(3),
                                                                     value::make_int(3), value::make_int(3)})}}));
     f.area->set_theme(padded.get());
     f.area->layout_if_needed();
@@ -380,7 +380,7 @@ TEST(TableCommands, pages_do_nothing_before_the_row_height_is_known) {
     f.model->row_height = 0;
     f.table->reload();
     SP<test_theme> flat(new test_theme({{"table_control", 0, "row_padding",
-                                         value(std::vector<value>{value::make_int(0), value::make_int(0),
+                                         value(value_array{value::make_int(0), value::make_int(0),
                                                                   value::make_int(0), value::make_int(0)})}}));
     f.area->set_theme(flat.get());
     f.table->set_theme(nullptr);
@@ -433,7 +433,7 @@ TEST(TableBadInput, null_rows_and_rows_past_the_end_leave_slots_empty) {
 TEST(TableBadInput, rows_of_no_height_or_none_that_is_a_number_measure_nothing) {
     for (double h : {std::nan(""), 0.0}) {
         table_fixture f(big, {{"table_control", 0, "row_padding",
-                               value(std::vector<value>{value::make_int(0), value::make_int(0), value::make_int(0),
+                               value(value_array{value::make_int(0), value::make_int(0), value::make_int(0),
                                                         value::make_int(0)})}});
         f.model->row_height = h;
         f.table->reload();

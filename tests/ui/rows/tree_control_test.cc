@@ -347,7 +347,7 @@ TEST(TreeExpansion, the_drawing_at_sampled_times_equals_the_golden_log) {
     ensure_theme_class(&disclosure_button_control_class);
     // Buttons 8 x 8, dark while collapsed and light while expanded.
     auto four = [](int a, int b) {
-        return value(std::vector<value>{value::make_int(a), value::make_int(a), value::make_int(a), value::make_int(b)});
+        return value(value_array{value::make_int(a), value::make_int(a), value::make_int(a), value::make_int(b)});
     };
     f.theme->rules.push_back({"disclosure_button_control", 0, "content_margin", four(4, 4)});
     f.theme->rules.push_back({"disclosure_button_control", 0, "layer0.opacity", value::make_double(1)});

@@ -55,7 +55,7 @@ public:
 // Bars 10 pixels thick: a content margin of 5 on each side.
 inline test_theme::rule scroll_bar_margin_rule() {
     return {"scroll_bar_control", 0, "content_margin",
-            value(std::vector<value>{value::make_int(5), value::make_int(5), value::make_int(5), value::make_int(5)})};
+            value(value_array{value::make_int(5), value::make_int(5), value::make_int(5), value::make_int(5)})};
 }
 
 struct scroll_fixture {

@@ -211,7 +211,7 @@ TEST(OverlayBars, show_for_045_s_then_fade_by_06_s_unless_hovered) {
 }
 
 TEST(EdgeShadows, fade_in_over_the_first_sixteen_pixels_and_sizes_stop_at_16) {
-    scroll_fixture f({{"scroll_area_control", 0, "top_shadow", value(std::vector<value>{value::make_int(0),
+    scroll_fixture f({{"scroll_area_control", 0, "top_shadow", value(value_array{value::make_int(0),
                                                                  value::make_int(0), value::make_int(0),
                                                                  value::make_int(128)})},
                       {"scroll_area_control", 0, "top_shadow_size", value::make_int(40)}});

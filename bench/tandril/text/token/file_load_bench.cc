@@ -1,8 +1,9 @@
 // Loading a file into a usable token storage (read, detect, decode, lex,
 // on a reader thread with the task pool lexing plain text, handed back to
 // the main thread) against cat and iconv
-// reading the same file into /dev/null, and on 100 MB of real source against
-// iconv and vim in alternating runs. The counter peak_mb is the resident
+// reading the same file into /dev/null, and on 100 MB of real source, in
+// this process and as a process of its own, against iconv and vim in
+// alternating runs. The counter peak_mb is the resident
 // memory the load added at its peak, the most over the iterations, since the
 // allocator reuses what earlier iterations freed; for a tool, its whole peak.
 
@@ -251,11 +252,14 @@ double seconds_of(std::function<bool()> const& run, bool* ok, int who, double* p
     return wall;
 }
 
-// Our load, iconv into UTF-32 and vim opening and quitting, in turn within
-// each iteration, so that all three meet the same machine load. The counters
-// are the medians and 90th percentiles in ms, of wall time and of processor
-// time (ours on all our threads, a tool's of its process), our time over
-// each tool's at both against the goals, and our peak memory per character.
+// Our load inside this process, the same load as a process of its own from
+// start to exit, iconv into UTF-32 and vim opening and quitting, in turn
+// within each iteration, so that all meet the same machine load. The
+// counters are the medians and 90th percentiles in ms, of wall time and of
+// processor time (ours on all our threads, a process's of its own), our
+// process's time over each tool's at both against the goals (the tools are
+// whole processes too), the load alone over vim's process, and our peak
+// memory per character.
 void bm_python_source_alternating(benchmark::State& state) {
     pass_lines goals(state);
     init_core();
@@ -266,7 +270,10 @@ void bm_python_source_alternating(benchmark::State& state) {
     SP<SyntaxHandle> const plain = plain_text_syntax();
     std::vector<std::string> const iconv = {"iconv", "-f", "utf-8", "-t", "utf-32", path};
     std::vector<std::string> const vim = {"vim", "--clean", "-es", "+qa", path};
+    std::vector<std::string> const ours_process = {OPEN_FILE_AND_EXIT, path};
     std::vector<double> ours;
+    std::vector<double> process_times;
+    std::vector<double> process_processor;
     std::vector<double> iconv_times;
     std::vector<double> vim_times;
     std::vector<double> ours_processor;
@@ -280,6 +287,8 @@ void bm_python_source_alternating(benchmark::State& state) {
         ours.push_back(seconds_of([&] { return load_once(path, plain, &peak_kb, &characters, &held_bytes); }, &ok,
                                   RUSAGE_SELF, &processor));
         ours_processor.push_back(processor);
+        process_times.push_back(seconds_of([&] { return run_quietly(ours_process); }, &ok, RUSAGE_CHILDREN, &processor));
+        process_processor.push_back(processor);
         iconv_times.push_back(seconds_of([&] { return run_quietly(iconv); }, &ok, RUSAGE_CHILDREN, &processor));
         vim_times.push_back(seconds_of([&] { return run_quietly(vim); }, &ok, RUSAGE_CHILDREN, &processor));
         vim_processor.push_back(processor);
@@ -291,13 +300,17 @@ void bm_python_source_alternating(benchmark::State& state) {
         state.counters["iconv_ms" + suffix] = at_percent(iconv_times, percent) * 1e3;
         state.counters["vim_ms" + suffix] = at_percent(vim_times, percent) * 1e3;
         state.counters["ours_cpu_ms" + suffix] = at_percent(ours_processor, percent) * 1e3;
+        state.counters["process_ms" + suffix] = at_percent(process_times, percent) * 1e3;
+        state.counters["process_cpu_ms" + suffix] = at_percent(process_processor, percent) * 1e3;
         state.counters["vim_cpu_ms" + suffix] = at_percent(vim_processor, percent) * 1e3;
     }
-    auto const over = [&](std::vector<double> const& theirs, std::size_t percent) {
-        return at_percent(ours, percent) / at_percent(theirs, percent);
+    auto const over = [&](std::vector<double> const& mine, std::vector<double> const& theirs, std::size_t percent) {
+        return at_percent(mine, percent) / at_percent(theirs, percent);
     };
-    goals.add("over_vim", over(vim_times, 50), over(vim_times, 90), 1.5);
-    goals.add("over_iconv", over(iconv_times, 50), over(iconv_times, 90), 2.5);
+    goals.add("over_vim", over(process_times, vim_times, 50), over(process_times, vim_times, 90), 1.5);
+    goals.add("over_iconv", over(process_times, iconv_times, 50), over(process_times, iconv_times, 90), 2.5);
+    state.counters["load_over_vim"] = over(ours, vim_times, 50);
+    state.counters["load_over_vim_p90"] = over(ours, vim_times, 90);
     state.counters["bytes_per_char"] = peak_kb * 1024 / double(std::max<int64_t>(characters, 1));
     state.counters["held_per_char"] = held_bytes / double(std::max<int64_t>(characters, 1));
     state.counters["library_mb"] = double(python_library_bytes()) / 1e6;

@@ -77,7 +77,7 @@ TEST_F(table_rig_threads, wheel_notches_and_a_puck_drag_scroll_the_rows_the_scre
     test_support::temporary_folder folder;
     auto margin = [](int x, int y) {
         return value(
-            std::vector<value>{value::make_int(x), value::make_int(y), value::make_int(x), value::make_int(y)});
+            value_array{value::make_int(x), value::make_int(y), value::make_int(x), value::make_int(y)});
     };
     // Bars 16 wide with a puck at least 20 long, so that it can be grabbed.
     SP<test_theme> theme(new test_theme({{"scroll_bar_control", 0, "content_margin", margin(5, 5)},

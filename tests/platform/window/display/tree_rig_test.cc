@@ -73,7 +73,7 @@ void fill_folder(colour_node* f) {
 }
 
 value numbers(std::vector<int> const& v) {
-    std::vector<value> out;
+    value_array out;
     for (int n : v) out.push_back(value::make_int(n));
     return value(out);
 }
