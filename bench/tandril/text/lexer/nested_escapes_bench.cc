@@ -22,11 +22,7 @@ void nested_escapes(benchmark::State& state) {
     std::u32string const line = U"bc\n";
     time_each_iteration(state, [&] {
         linked_grammar g;
-        LinkedContext* main = g.add("main");
-        LinkedContext* other = g.add("other", "m.other");
-        g.pattern(main, action_none, "a", "word");
-        g.pattern(main, action_embed, "^", "", {other}).escape = g.pool.intern("$");
-        g.pattern(other, action_embed, "^", "", {main}).escape = g.pool.intern("\\n");
+        embeds_on_every_level_grammar(g);
         CompiledSyntax syntax("Packages/Bench/Bench.corvane-syntax");
         if (!compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.bench").ok()) {
             state.SkipWithError("the grammar does not compile");

@@ -54,3 +54,14 @@ inline void cast_or_call_grammar(linked_grammar& g) {
     g.pattern(group, action_pop, "\\)", "punctuation.close");
     g.pattern(group, action_none, "[a-z]+", "word");
 }
+
+// Two contexts that embed each other with an empty match at a line's start,
+// each escaping at the line's end: every line stacks more levels, each
+// holding the escapes of all the levels below.
+inline void embeds_on_every_level_grammar(linked_grammar& g) {
+    LinkedContext* main = g.add("main");
+    LinkedContext* other = g.add("other", "m.other");
+    g.pattern(main, action_none, "a", "word");
+    g.pattern(main, action_embed, "^", "", {other}).escape = g.pool.intern("$");
+    g.pattern(other, action_embed, "^", "", {main}).escape = g.pool.intern("\\n");
+}

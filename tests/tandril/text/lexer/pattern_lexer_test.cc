@@ -469,11 +469,7 @@ TEST(pattern_lexer, NestedEmbedsWithBackReferencesLexAsTheReference) {
 // and nothing is compiled again once both texts have been.
 TEST(pattern_lexer, EscapesRepeatedOnEveryLevelCompileAndSearchOnce) {
     linked_grammar g;
-    LinkedContext* main = g.add("main");
-    LinkedContext* other = g.add("other", "m.other");
-    g.pattern(main, action_none, "a", "word");
-    g.pattern(main, action_embed, "^", "", {other}).escape = g.pool.intern("$");
-    g.pattern(other, action_embed, "^", "", {main}).escape = g.pool.intern("\\n");
+    embeds_on_every_level_grammar(g);
     CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
     ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
     lexer_context deepest = syntax.main_context;
