@@ -2,14 +2,13 @@
 
 #include <cstring>
 
+#include "core/live_block_count.h"
+
 namespace {
 
 thread_local member_chunks* innermost = nullptr;
 
 std::atomic<long> chunks_alive{0};
-
-// Added to a chunk's count while it hands out blocks.
-constexpr uint64_t open_bias = uint64_t{1} << 62;
 
 constexpr size_t header_bytes = sizeof(void*);
 
@@ -18,12 +17,12 @@ constexpr size_t rounded_to_words(size_t bytes) { return (bytes + header_bytes -
 }  // namespace
 
 struct member_chunks::chunk {
-    std::atomic<uint64_t> live;
+    live_block_count live;
 };
 
 namespace {
 
-constexpr size_t chunk_data_offset = rounded_to_words(sizeof(std::atomic<uint64_t>));
+constexpr size_t chunk_data_offset = rounded_to_words(sizeof(live_block_count));
 
 }  // namespace
 
@@ -37,7 +36,7 @@ member_chunks::~member_chunks() {
 void member_chunks::start_chunk() {
     leave_chunk();
     char* const bytes = static_cast<char*>(::operator new(chunk_bytes));
-    chunk_ = new (bytes) chunk{{open_bias}};
+    chunk_ = new (bytes) chunk{};
     chunks_alive.fetch_add(1, std::memory_order_relaxed);
     next_ = bytes + chunk_data_offset;
     limit_ = bytes + chunk_bytes;
@@ -46,8 +45,7 @@ void member_chunks::start_chunk() {
 
 void member_chunks::leave_chunk() {
     if (!chunk_) return;
-    uint64_t const unused = open_bias - handed_out_;
-    if (chunk_->live.fetch_sub(unused, std::memory_order_acq_rel) == unused) {
+    if (chunk_->live.close(handed_out_)) {
         chunks_alive.fetch_sub(1, std::memory_order_relaxed);
         ::operator delete(chunk_);
     }
@@ -79,7 +77,7 @@ void member_chunks::free(void* data) noexcept {
     std::memcpy(&owner, block, header_bytes);
     if (!owner) {
         ::operator delete(block);
-    } else if (owner->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    } else if (owner->live.release()) {
         chunks_alive.fetch_sub(1, std::memory_order_relaxed);
         ::operator delete(owner);
     }

@@ -4,10 +4,12 @@
 
 #include <new>
 
+#include "core/live_block_count.h"
+
 #include "tandril/text/token/storage/token_block.h"
 
 struct token_block_piece {
-    std::atomic<uint64_t> live;
+    live_block_count live;
     char* base;
 };
 
@@ -16,10 +18,6 @@ namespace {
 thread_local token_block_pieces* innermost = nullptr;
 
 std::atomic<long> pieces_alive{0};
-
-// Added to a piece's count while it hands out blocks, so that blocks freed
-// meanwhile never bring it to zero.
-constexpr uint64_t open_bias = uint64_t{1} << 62;
 
 constexpr std::size_t piece_bytes = token_block_pieces::piece_blocks * token_block_bytes;
 
@@ -57,7 +55,7 @@ void token_block_pieces::start_piece() {
     void* const base = ::mmap(nullptr, piece_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) throw std::bad_alloc();
     try {
-        piece_ = new token_block_piece{{open_bias}, static_cast<char*>(base)};
+        piece_ = new token_block_piece{{}, static_cast<char*>(base)};
     } catch (std::bad_alloc const&) {
         ::munmap(base, piece_bytes);
         throw;
@@ -68,8 +66,7 @@ void token_block_pieces::start_piece() {
 
 void token_block_pieces::leave_piece() {
     if (!piece_) return;
-    uint64_t const unused = open_bias - handed_out_;
-    if (piece_->live.fetch_sub(unused, std::memory_order_acq_rel) == unused) unmap(piece_);
+    if (piece_->live.close(handed_out_)) unmap(piece_);
     piece_ = nullptr;
 }
 
@@ -89,7 +86,7 @@ void* token_block_pieces::allocate(token_block_piece** piece) {
 
 void token_block_pieces::free(void* block, token_block_piece* piece) noexcept {
     if (!piece) return ::operator delete(block, block_alignment);
-    if (piece->live.fetch_sub(1, std::memory_order_acq_rel) == 1) unmap(piece);
+    if (piece->live.release()) unmap(piece);
 }
 
 long token_block_pieces::live_pieces() { return pieces_alive.load(std::memory_order_relaxed); }
