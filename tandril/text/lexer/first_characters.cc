@@ -272,7 +272,12 @@ private:
         at = opening.body;
         switch (opening.kind) {
         case group_kind::comment:
-        case group_kind::option_switch: return empty_piece();
+        case group_kind::option_switch:
+            // The library lets a quantifier after these repeat the piece
+            // before them, which is not read here.
+            if (at < text.size() && std::u32string_view(U"*+?{").find(text[at]) != std::u32string_view::npos)
+                return std::nullopt;
+            return empty_piece();
         case group_kind::absent:
         case group_kind::conditional:
         case group_kind::unknown: return std::nullopt;

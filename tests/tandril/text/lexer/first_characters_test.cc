@@ -55,6 +55,10 @@ TEST(first_characters, attempts_begin_with_what_the_first_consumed_piece_takes) 
         {"(?<n>a)?\\g'n'", "anywhere"},
         {"(?<n>-)\\g<n>", "-"},
         {"\\g<n", "anywhere"},
+        // A quantifier after a comment repeats the piece before it.
+        {"a(?#(+)?", "anywhere"},
+        {"a(?#x)*b", "anywhere"},
+        {"a(?i)+b", "anywhere"},
     };
     for (auto const& [pattern, expected] : cases) EXPECT_EQ(allowed(pattern), expected) << pattern;
 }
@@ -91,6 +95,7 @@ TEST(first_characters, matches_need_what_every_way_through_consumes_or_looks_ahe
         {"(a)\\1", "none"},
         {"\\Ga", "none"},
         {"(?x) a", "none"},
+        {"a(?#x)?", "none"},
     };
     for (auto const& [pattern, expected] : cases) EXPECT_EQ(required(pattern), expected) << pattern;
 }
