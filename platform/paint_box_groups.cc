@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "render/geometry_ops.h"
+
 namespace {
 
 struct group {
     rect box;
     std::vector<rect> rects;
 };
-
-rect joined(rect a, rect b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
 
 double area(rect r) { return std::max(0.0, r.x1 - r.x0) * std::max(0.0, r.y1 - r.y0); }
 
@@ -32,7 +30,7 @@ std::vector<std::vector<rect>> group_paint_rects(std::vector<rect> const& rects,
         for (size_t a = 0; a < groups.size(); ++a) {
             for (size_t b = a + 1; b < groups.size(); ++b) {
                 double const added =
-                    area(joined(groups[a].box, groups[b].box)) - area(groups[a].box) - area(groups[b].box);
+                    area(unite(groups[a].box, groups[b].box)) - area(groups[a].box) - area(groups[b].box);
                 if (!found || added < best) {
                     best = added;
                     best_a = a;
@@ -43,7 +41,7 @@ std::vector<std::vector<rect>> group_paint_rects(std::vector<rect> const& rects,
         }
         if (best >= group_cost) break;
         group& into = groups[best_a];
-        into.box = joined(into.box, groups[best_b].box);
+        into.box = unite(into.box, groups[best_b].box);
         into.rects.insert(into.rects.end(), groups[best_b].rects.begin(), groups[best_b].rects.end());
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(best_b));
     }
@@ -52,7 +50,7 @@ std::vector<std::vector<rect>> group_paint_rects(std::vector<rect> const& rects,
     rect whole = groups.front().box;
     for (group const& g : groups) {
         apart += area(g.box) + group_cost;
-        whole = joined(whole, g.box);
+        whole = unite(whole, g.box);
     }
     if (apart >= area(whole) + group_cost) return {rects};
     std::vector<std::vector<rect>> result;

@@ -28,6 +28,7 @@
 #include "platform/window_gl_state.h"
 #include "platform/window_pixel_moves.h"
 #include "render/cairo_tables.inc"
+#include "render/geometry_ops.h"
 #include "render/opengl/gl_render_context.h"
 #include "render/paint_stats.h"
 #include "render/skia_render_context.h"
@@ -201,9 +202,7 @@ void on_layout_phase(GdkFrameClock*, gpointer data) {
     run_window_pixel_moves(window, scale);
     if (lay_out_for_paint(window, dirty)) {
         rect bounds = dirty.front();
-        for (rect const& r : dirty)
-            bounds = {std::min(bounds.x0, r.x0), std::min(bounds.y0, r.y0), std::max(bounds.x1, r.x1),
-                      std::max(bounds.y1, r.y1)};
+        for (rect const& r : dirty) bounds = unite(bounds, r);
         int_rect const device_clip{{static_cast<int>(bounds.x0) * scale, static_cast<int>(bounds.y0) * scale},
                                    {static_cast<int>(bounds.x1) * scale, static_cast<int>(bounds.y1) * scale}};
         uint32_t* pixels =
