@@ -65,8 +65,14 @@ test-tsan: deps
 	@ctest --preset tsan
 
 # The default build runs last, so the run ends with its CTest summary.
+# DROP_STAGE_BUILDS=1 removes each sanitizer build once its stage has passed,
+# so that a machine with little disk holds one build at a time.
+DROP_STAGE_BUILDS ?=
 test: packages layers
-	@$(MAKE) --no-print-directory test-asan test-tsan
+	@$(MAKE) --no-print-directory test-asan
+	@$(if $(DROP_STAGE_BUILDS),rm -rf build/asan)
+	@$(MAKE) --no-print-directory test-tsan
+	@$(if $(DROP_STAGE_BUILDS),rm -rf build/tsan)
 	@$(MAKE) --no-print-directory test-default
 
 # Benchmark peers and data are installed here only, never in CI.

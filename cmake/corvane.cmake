@@ -7,6 +7,11 @@ set(CORVANE_WARNINGS -Wall -Wextra)
 # on one disk.
 add_compile_options(-gz)
 add_link_options(-gz)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  # The full debug information stays beside each object instead of being
+  # copied into every test program that links the object's library.
+  add_compile_options(-gsplit-dwarf)
+endif()
 
 if(CORVANE_SANITIZE)
   # Structures check their invariants after their mutators (core/dcheck.h).
