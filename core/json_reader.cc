@@ -551,11 +551,16 @@ unsigned long parse_number(char const* begin, char const* end, value* out) {
 
 namespace {
 
-// Buffers reused by the containers of one parse, one of each per depth, so
+// Buffers reused by the containers of a parse, one of each per depth, so
 // that a container gathers its elements without regrowing and then takes a
 // block of exactly their size. Each buffer has a block of its own, which
 // stays in place while inner levels are added.
 struct parse_buffers {
+    // Kept for the next parse on the thread up to this many bytes: grown
+    // again at every parse, a large text's buffers took fresh pages each
+    // time.
+    static constexpr size_t kept_bytes = 1024 * 1024;
+
     std::vector<std::unique_ptr<value_array>> elements;
     std::vector<std::unique_ptr<value_map::gathered>> members;
     // Per depth, the element count of the last array closed there and
@@ -584,9 +589,30 @@ struct parse_buffers {
     template <typename Buffer>
     static Buffer& at_depth(std::vector<std::unique_ptr<Buffer>>& buffers, int depth) {
         while (buffers.size() <= static_cast<size_t>(depth)) buffers.push_back(std::make_unique<Buffer>());
-        Buffer& buffer = *buffers[static_cast<size_t>(depth)];
-        buffer.clear();
-        return buffer;
+        std::unique_ptr<Buffer>& buffer = buffers[static_cast<size_t>(depth)];
+        if (!buffer) buffer = std::make_unique<Buffer>();
+        buffer->clear();
+        // A kept buffer's block never comes from a parse's member chunks,
+        // which it would hold alive.
+        constexpr size_t heap_elements = member_chunks::largest_chunked_block / sizeof(typename Buffer::value_type) + 1;
+        if (buffer->capacity() < heap_elements) buffer->reserve(heap_elements);
+        return *buffer;
+    }
+
+    // Empties the buffers for the next parse, freeing those past what is kept.
+    void end_parse() {
+        array_sizes.clear();
+        size_t kept = 0;
+        auto const trim = [&kept](auto& buffers) {
+            for (auto& buffer : buffers) {
+                if (!buffer) continue;
+                buffer->clear();
+                kept += buffer->capacity() * sizeof(*buffer->data());
+                if (kept > kept_bytes) buffer.reset();
+            }
+        };
+        trim(elements);
+        trim(members);
     }
 };
 
@@ -837,14 +863,22 @@ bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers)
 
 }  // namespace
 
+namespace {
+
+// The buffers of this thread's parses, kept from one to the next.
+thread_local parse_buffers thread_buffers;
+
+}  // namespace
+
 bool parse_value(scanner& s, int depth, value* out) {
-    parse_buffers buffers;
     // A large text's objects and arrays take their blocks from chunks; a
     // small one's, most settings files and messages, stay on the heap.
     constexpr size_t chunked_text_bytes = 64 * 1024;
     std::optional<member_chunks> chunks;
     if (static_cast<size_t>(s.end - s.cur) >= chunked_text_bytes) chunks.emplace();
-    return parse_value_at(s, depth, out, buffers);
+    bool const parsed = parse_value_at(s, depth, out, thread_buffers);
+    thread_buffers.end_parse();
+    return parsed;
 }
 
 bool parse_value(substring text, value* out, int* line, int* column, char const** message) {

@@ -250,6 +250,30 @@ TEST(member_blocks, a_parsed_trees_arrays_take_edits_as_their_copies_on_the_heap
     EXPECT_EQ(member_chunks::live_chunks(), before);
 }
 
+// A thread keeps the reader's buffers from one parse to the next. A large
+// text failing deep inside, while the buffers of its levels hold thousands
+// of elements, leaves nothing in them: no chunk is held alive by its
+// elements, and the next text reads as it did before.
+TEST(member_blocks, a_parse_failing_deep_inside_leaves_nothing_for_the_next) {
+    std::mt19937 rng(3310);
+    std::string const good = "[" + objects_text(rng, 2000) + "," + rings_text(rng, 2000) + "]";
+    value const first = parsed(good);
+    std::string broken = rings_text(rng, 3000);
+    // Inside the last pair of the last ring, then a bracket that closes
+    // nothing.
+    broken.resize(broken.rfind(']', broken.rfind(']', broken.rfind(']') - 1) - 1));
+    broken += "}";
+    long const with_first = member_chunks::live_chunks();
+    {
+        value v;
+        int line = 0, column = 0;
+        EXPECT_FALSE(parse_value(broken, &v, &line, &column, nullptr));
+        EXPECT_EQ(line, 2999) << column;
+    }
+    EXPECT_EQ(member_chunks::live_chunks(), with_first);
+    EXPECT_EQ(parsed(good), first);
+}
+
 // Blocks of every size up to the largest a chunk takes, and a few beyond,
 // each filled with its own byte: none overlaps another or a chunk's end, and
 // the chunks go with the last of their blocks.
