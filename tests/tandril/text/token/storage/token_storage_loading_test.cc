@@ -120,6 +120,10 @@ TEST_F(loaded_lines_Threads, give_the_runs_of_the_text_inserted_at_the_end) {
     };
     std::u32string const mixed = mixed_text(7, 300000);
     std::u32string const run_then_break = std::u32string(255, U'y') + U"\n" + std::u32string(255, U'z') + U"\n";
+    // The same characters at a line's end and within it are two runs
+    // of one hash, both often within one batch.
+    std::u32string alike;
+    for (int i = 0; i < 400; ++i) alike += i % 3 ? U"x  \nx  y\n" : U"x  y\n\nx  \n";
     case_ const cases[] = {
         {"shorter than one chunk", U"a\nb  \n\tc d\n  \nlast", 1 << 20, 1 << 17},
         {"only line breaks", U"\n\n\n\n\n", 2, 1},
@@ -128,6 +132,7 @@ TEST_F(loaded_lines_Threads, give_the_runs_of_the_text_inserted_at_the_end) {
         {"mixed lines, small chunks", mixed, 1 << 16, 1000},
         {"mixed lines, batches of one chunk", mixed, 4096, 4096},
         {"mixed lines ending inside a line", mixed + U"  open(", 1 << 17, 1 << 12},
+        {"runs told apart only by the trailing blank", alike, 1 << 16, 1 << 12},
     };
     for (case_ const& c : cases) {
         SCOPED_TRACE(c.name);
