@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/path_functions.h"
+#include "core/task_pool.h"
 #include "tandril/text/lexer/back_reference_text.h"
 #include "tandril/text/lexer/pattern_lexer.h"
 #include "tandril/text/lexer/pattern_scope.h"
@@ -76,6 +77,7 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
     }
 
     bool has_embed = false;
+    std::vector<deferred_regex_set> deferred;
     uint32_t const branch_offset = first_file ? 0 : syntax->max_branch_id;
     for (size_t i = 0; i < linked.size(); ++i) {
         LinkedContext const& from = *linked[i];
@@ -137,9 +139,11 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
             for (pop_pattern const& pop : context.pops)
                 list[static_cast<size_t>(pop.pattern)].text = fill_back_references(list[static_cast<size_t>(pop.pattern)].text, {});
         }
-        result<bool> built = defer_regex_set(&context.regexes, std::move(list), &syntax->program_cache);
-        if (!built.ok()) return result<bool>(compile_location, "Error in regex: " + built.error().message);
+        deferred.push_back({&context.regexes, std::move(list)});
     }
+    // Checking the regexes is much of a load, and each is checked on its own.
+    result<bool> checked = defer_regex_sets(std::move(deferred), &syntax->program_cache, global_task_pool());
+    if (!checked.ok()) return result<bool>(compile_location, "Error in regex: " + checked.error().message);
 
     ScopeName const* base = join_scope_path(nullptr, table, base_scope.c_str(), scratch);
     if (!first_file)

@@ -6,6 +6,7 @@
 
 #include "core/hash_bytes.h"
 #include "core/log.h"
+#include "core/parallel_for.h"
 #include "tandril/text/uregex/engine/interface/compile_regex.h"
 #include "tandril/text/uregex/engine/interface/regex_search.h"
 #include "tandril/text/uregex/engine/parser/parse_regex.h"
@@ -255,8 +256,9 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
     return true;
 }
 
-// Whether the own engine parses the entry as its build will; the tree is
-// kept for that build.
+namespace {
+
+// Whether the own engine parses the entry as its build will.
 bool own_engine_parses(RegexCompileCache& cache, regex_list_entry const& entry) {
     substring const pattern(entry.text);
     int32_t const flags = static_cast<int32_t>(entry.flag) | REGEX_REFUSE_ATOMIC;
@@ -267,15 +269,105 @@ bool own_engine_parses(RegexCompileCache& cache, regex_list_entry const& entry) 
     return parsed.root != nullptr;
 }
 
+uint32_t onig_flags(regex_list_entry const& entry) { return entry.flag ? onig_refuse_empty : 0; }
+
+struct entry_hash {
+    size_t operator()(regex_list_entry const* entry) const { return hash_entry(*entry); }
+};
+struct entry_equal {
+    bool operator()(regex_list_entry const* a, regex_list_entry const* b) const { return *a == *b; }
+};
+// Oniguruma's key: the text and the flag, not the group limit.
+struct onig_key_hash {
+    size_t operator()(regex_list_entry const* entry) const {
+        return mix(hash_bytes_64(entry->text.data(), entry->text.size()), onig_flags(*entry));
+    }
+};
+struct onig_key_equal {
+    bool operator()(regex_list_entry const* a, regex_list_entry const* b) const {
+        return a->text == b->text && onig_flags(*a) == onig_flags(*b);
+    }
+};
+
+// A parse takes microseconds and an Oniguruma compile up to milliseconds;
+// each piece parses in a workspace of its own.
+constexpr size_t parse_piece = 32;
+
+// body(i) for every i below count, in pieces of `piece` on the pool's
+// threads, or in order on this one.
+template <class Body>
+void for_each_piece(task_pool* pool, size_t count, size_t piece, Body const& body) {
+    size_t const pieces = (count + piece - 1) / piece;
+    auto run = [&](size_t p) { body(p * piece, std::min(count, (p + 1) * piece)); };
+    if (pool && pieces > 1) {
+        parallel_for<1>(pool, size_t(0), pieces, run);
+    } else {
+        for (size_t p = 0; p < pieces; ++p) run(p);
+    }
+}
+
+}  // namespace
+
 result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache) {
-    // A regex either engine takes never fails the build; one both refuse
-    // fails it now, as the build would.
-    for (regex_list_entry const& entry : list)
-        if (!own_engine_parses(cache->compile_cache, entry) && !find_onig(cache, entry, false).ok())
-            return build_regex_set(set, list, false, cache);
-    *set = PatternRegexSet{};
-    set->deferred_list = std::move(list);
-    set->deferred_cache = cache;
+    std::vector<deferred_regex_set> one;
+    one.push_back({set, std::move(list)});
+    return defer_regex_sets(std::move(one), cache, nullptr);
+}
+
+result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_program_cache* cache, task_pool* pool) {
+    // The distinct entries in order of first appearance, and where each
+    // entry of each list stands among them.
+    std::unordered_map<regex_list_entry const*, uint32_t, entry_hash, entry_equal> index;
+    std::vector<regex_list_entry const*> distinct;
+    std::vector<std::vector<uint32_t>> places(sets.size());
+    for (size_t s = 0; s < sets.size(); ++s) {
+        for (regex_list_entry const& entry : sets[s].list) {
+            auto [found, added] = index.try_emplace(&entry, static_cast<uint32_t>(distinct.size()));
+            if (added) distinct.push_back(&entry);
+            places[s].push_back(found->second);
+        }
+    }
+    // The own engine's parse of each, then Oniguruma's compile of each
+    // text and flag it refuses that the cache lacks. Threads write only
+    // their own slots; the cache takes the compiles afterwards, in order.
+    std::vector<uint8_t> parses(distinct.size());
+    for_each_piece(pool, distinct.size(), parse_piece, [&](size_t begin, size_t end) {
+        RegexCompileCache workspace;
+        for (size_t i = begin; i < end; ++i) parses[i] = own_engine_parses(workspace, *distinct[i]);
+    });
+    std::unordered_map<regex_list_entry const*, uint32_t, onig_key_hash, onig_key_equal> onig_index;
+    std::vector<regex_list_entry const*> to_compile;
+    std::vector<uint32_t> onig_place(distinct.size(), UINT32_MAX);
+    for (size_t i = 0; i < distinct.size(); ++i) {
+        if (parses[i] || cache->onig_regexes.holds(distinct[i]->text, onig_flags(*distinct[i]))) continue;
+        auto [found, added] = onig_index.try_emplace(distinct[i], static_cast<uint32_t>(to_compile.size()));
+        if (added) to_compile.push_back(distinct[i]);
+        onig_place[i] = found->second;
+    }
+    std::vector<onig_regex> compiled(to_compile.size());
+    for_each_piece(pool, to_compile.size(), 1, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            result<onig_regex> made = compile_onig_regex(substring(to_compile[i]->text), onig_flags(*to_compile[i]));
+            if (made.ok()) compiled[i] = made.value();
+        }
+    });
+    for (size_t i = 0; i < to_compile.size(); ++i)
+        if (compiled[i].holder) cache->onig_regexes.keep(to_compile[i]->text, onig_flags(*to_compile[i]), compiled[i]);
+
+    for (size_t s = 0; s < sets.size(); ++s) {
+        bool refused = false;
+        for (uint32_t place : places[s])
+            refused = refused || (onig_place[place] != UINT32_MAX && !compiled[onig_place[place]].holder);
+        // One both refuse fails the set as its build would.
+        if (refused) {
+            result<bool> built = build_regex_set(sets[s].set, sets[s].list, false, cache);
+            if (!built.ok()) return built;
+            continue;
+        }
+        *sets[s].set = PatternRegexSet{};
+        sets[s].set->deferred_list = std::move(sets[s].list);
+        sets[s].set->deferred_cache = cache;
+    }
     return true;
 }
 
