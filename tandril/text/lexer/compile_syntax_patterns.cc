@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/path_functions.h"
 #include "core/task_pool.h"
@@ -16,14 +19,38 @@ namespace {
 
 source_code_location const compile_location{"compile_syntax_patterns", __FILE__, __LINE__};
 
-std::vector<ScopeName const*> capture_paths(ScopeNameTable& table, ScopeName const* base,
-                                            std::vector<char const*> const& texts, size_t first,
-                                            std::string& scratch) {
-    std::vector<ScopeName const*> paths;
-    for (size_t i = first; i < texts.size(); ++i)
-        paths.push_back(texts[i] && *texts[i] ? join_scope_path(base, table, texts[i], scratch) : nullptr);
-    return paths;
-}
+// The scope paths of captures, each join made once a load: an included
+// pattern is copied into every context that includes it, and its texts,
+// pooled by the linker, come back as the same pointers.
+class capture_joins {
+public:
+    capture_joins(ScopeNameTable& table, std::string& scratch) : table(table), scratch(scratch) {}
+
+    std::vector<ScopeName const*> paths(ScopeName const* base, std::vector<char const*> const& texts, size_t first) {
+        std::vector<ScopeName const*> out;
+        out.reserve(texts.size() > first ? texts.size() - first : 0);
+        for (size_t i = first; i < texts.size(); ++i) {
+            if (!texts[i] || !*texts[i]) {
+                out.push_back(nullptr);
+                continue;
+            }
+            auto [found, added] = made.try_emplace({base, texts[i]}, nullptr);
+            if (added) found->second = join_scope_path(base, table, texts[i], scratch);
+            out.push_back(found->second);
+        }
+        return out;
+    }
+
+private:
+    struct key_hash {
+        size_t operator()(std::pair<ScopeName const*, char const*> const& key) const {
+            return std::hash<void const*>()(key.first) * 31 + std::hash<void const*>()(key.second);
+        }
+    };
+    ScopeNameTable& table;
+    std::string& scratch;
+    std::unordered_map<std::pair<ScopeName const*, char const*>, ScopeName const*, key_hash> made;
+};
 
 ScopeName const* scope_or_null(ScopeNameTable& table, char const* text, std::string& scratch) {
     return text && *text ? join_scope_path(nullptr, table, text, scratch) : nullptr;
@@ -78,6 +105,7 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
 
     bool has_embed = false;
     std::vector<deferred_regex_set> deferred;
+    capture_joins joins(table, scratch);
     uint32_t const branch_offset = first_file ? 0 : syntax->max_branch_id;
     for (size_t i = 0; i < linked.size(); ++i) {
         LinkedContext const& from = *linked[i];
@@ -98,7 +126,7 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
             pattern.scope_clear = made.clear;
             pattern.scope_text = source.scope;
             for (char const* text : source.captures) pattern.capture_texts.push_back(text ? text : "");
-            pattern.captures = capture_paths(table, pattern.scope, source.captures, 0, scratch);
+            pattern.captures = joins.paths(pattern.scope, source.captures, 0);
             switch (source.action) {
             case action_pop: pattern.pop_count = source.pop ? source.pop : 1; break;
             case action_set: pattern.pop_count = source.pop ? source.pop : 1; break;
@@ -118,7 +146,7 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
                 embed->escape_id = syntax->intern_regex_text(source.escape);
                 char const* escape_text = source.escape_captures.empty() ? "" : source.escape_captures[0];
                 embed->escape_scope = join_scope_path(context.inner_scope, table, escape_text, scratch);
-                embed->escape_captures = capture_paths(table, embed->escape_scope, source.escape_captures, 1, scratch);
+                embed->escape_captures = joins.paths(embed->escape_scope, source.escape_captures, 1);
                 embed->embed_scope = scope_or_null(table, source.embed_scope, scratch);
                 pattern.embed = std::move(embed);
             }

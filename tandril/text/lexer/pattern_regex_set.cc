@@ -258,7 +258,8 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
 
 namespace {
 
-// Whether the own engine parses the entry as its build will.
+// Whether the own engine parses the entry as its build will; the tree is
+// kept for that build.
 bool own_engine_parses(RegexCompileCache& cache, regex_list_entry const& entry) {
     substring const pattern(entry.text);
     int32_t const flags = static_cast<int32_t>(entry.flag) | REGEX_REFUSE_ATOMIC;
@@ -289,23 +290,6 @@ struct onig_key_equal {
     }
 };
 
-// A parse takes microseconds and an Oniguruma compile up to milliseconds;
-// each piece parses in a workspace of its own.
-constexpr size_t parse_piece = 32;
-
-// body(i) for every i below count, in pieces of `piece` on the pool's
-// threads, or in order on this one.
-template <class Body>
-void for_each_piece(task_pool* pool, size_t count, size_t piece, Body const& body) {
-    size_t const pieces = (count + piece - 1) / piece;
-    auto run = [&](size_t p) { body(p * piece, std::min(count, (p + 1) * piece)); };
-    if (pool && pieces > 1) {
-        parallel_for<1>(pool, size_t(0), pieces, run);
-    } else {
-        for (size_t p = 0; p < pieces; ++p) run(p);
-    }
-}
-
 }  // namespace
 
 result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache) {
@@ -327,14 +311,13 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
             places[s].push_back(found->second);
         }
     }
-    // The own engine's parse of each, then Oniguruma's compile of each
-    // text and flag it refuses that the cache lacks. Threads write only
-    // their own slots; the cache takes the compiles afterwards, in order.
+    // The own engine's parse of each (the tree kept for the build), then
+    // Oniguruma's compile of each text and flag it refuses that the cache
+    // lacks: those take up to milliseconds each, so they run on the pool.
+    // Threads write only their own slots; the cache takes the compiles
+    // afterwards, in order.
     std::vector<uint8_t> parses(distinct.size());
-    for_each_piece(pool, distinct.size(), parse_piece, [&](size_t begin, size_t end) {
-        RegexCompileCache workspace;
-        for (size_t i = begin; i < end; ++i) parses[i] = own_engine_parses(workspace, *distinct[i]);
-    });
+    for (size_t i = 0; i < distinct.size(); ++i) parses[i] = own_engine_parses(cache->compile_cache, *distinct[i]);
     std::unordered_map<regex_list_entry const*, uint32_t, onig_key_hash, onig_key_equal> onig_index;
     std::vector<regex_list_entry const*> to_compile;
     std::vector<uint32_t> onig_place(distinct.size(), UINT32_MAX);
@@ -345,12 +328,15 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
         onig_place[i] = found->second;
     }
     std::vector<onig_regex> compiled(to_compile.size());
-    for_each_piece(pool, to_compile.size(), 1, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            result<onig_regex> made = compile_onig_regex(substring(to_compile[i]->text), onig_flags(*to_compile[i]));
-            if (made.ok()) compiled[i] = made.value();
-        }
-    });
+    auto compile = [&](size_t i) {
+        result<onig_regex> made = compile_onig_regex(substring(to_compile[i]->text), onig_flags(*to_compile[i]));
+        if (made.ok()) compiled[i] = made.value();
+    };
+    if (pool && to_compile.size() > 1) {
+        parallel_for<1>(pool, size_t(0), to_compile.size(), compile);
+    } else {
+        for (size_t i = 0; i < to_compile.size(); ++i) compile(i);
+    }
     for (size_t i = 0; i < to_compile.size(); ++i)
         if (compiled[i].holder) cache->onig_regexes.keep(to_compile[i]->text, onig_flags(*to_compile[i]), compiled[i]);
 

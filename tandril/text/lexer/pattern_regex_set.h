@@ -138,8 +138,9 @@ struct deferred_regex_set {
     regex_list list;
 };
 
-// defer_regex_set for each set in order, the regexes checked on the
-// threads of `pool` (null: on the calling thread), each distinct one once.
+// defer_regex_set for each set in order, each distinct regex checked once,
+// Oniguruma's compiles on the threads of `pool` (null: on the calling
+// thread).
 // The outcome is the serial one: the first set holding a regex neither
 // engine takes is built and fails with its error, the sets before it are
 // deferred, those after it are left alone.

@@ -1,4 +1,4 @@
-// Deferring many regex sets at once: the regexes are checked on a task pool,
+// Deferring many regex sets at once: Oniguruma's compiles run on a task pool,
 // and what the sets and the syntax's cache hold afterwards, and the error of
 // the first set holding a regex neither engine takes, are what deferring
 // each set in order gives, worked out here from the two engines directly.
