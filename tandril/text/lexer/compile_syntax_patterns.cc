@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/path_functions.h"
-#include "core/task_pool.h"
+#include "core/parallel_for.h"
 #include "tandril/text/lexer/back_reference_text.h"
 #include "tandril/text/lexer/pattern_lexer.h"
 #include "tandril/text/lexer/pattern_scope.h"
@@ -51,6 +51,17 @@ private:
     std::string& scratch;
     std::unordered_map<std::pair<ScopeName const*, char const*>, ScopeName const*, key_hash> made;
 };
+
+int32_t pop_count_of(LinkedPattern const& source) {
+    switch (source.action) {
+    case action_pop:
+    case action_set: return source.pop ? source.pop : 1;
+    case action_push:
+    case action_embed:
+    case action_branch: return source.pop;
+    default: return 0;
+    }
+}
 
 ScopeName const* scope_or_null(ScopeNameTable& table, char const* text, std::string& scratch) {
     return text && *text ? join_scope_path(nullptr, table, text, scratch) : nullptr;
@@ -103,61 +114,20 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         syntax->contexts.push_back(std::move(context));
     }
 
-    bool has_embed = false;
+    // The regex lists first: checking them is much of a load, and it runs
+    // beside the scopes, which touch nothing it does.
     std::vector<deferred_regex_set> deferred;
-    capture_joins joins(table, scratch);
-    uint32_t const branch_offset = first_file ? 0 : syntax->max_branch_id;
     for (size_t i = 0; i < linked.size(); ++i) {
         LinkedContext const& from = *linked[i];
         CompiledContext& context = *compiled[&from];
         for (LinkedPattern const& source : from.patterns) {
-            CompiledPattern pattern;
-            pattern.action = source.action;
-            std::vector<CompiledContext const*> targets;
-            for (LinkedContext* target : source.targets) {
-                CompiledContext* found = compiled.count(target) ? compiled[target] : nullptr;
-                if (!found) return result<bool>(compile_location, "Error in regex: a target context is not linked");
-                pattern.contexts.push_back(found);
-                targets.push_back(found);
-            }
-            bool const bound = source.action != action_embed || *source.embed_reference == 0;
-            pattern_scope made = make_pattern_scope(table, context, source.action, targets, bound, source.scope, scratch);
-            pattern.scope = made.scope;
-            pattern.scope_clear = made.clear;
-            pattern.scope_text = source.scope;
-            for (char const* text : source.captures) pattern.capture_texts.push_back(text ? text : "");
-            pattern.captures = joins.paths(pattern.scope, source.captures, 0);
-            switch (source.action) {
-            case action_pop: pattern.pop_count = source.pop ? source.pop : 1; break;
-            case action_set: pattern.pop_count = source.pop ? source.pop : 1; break;
-            case action_push:
-            case action_embed:
-            case action_branch: pattern.pop_count = source.pop; break;
-            default: break;
-            }
-            if (source.action == action_branch || source.action == action_fail) {
-                pattern.branch_id = source.branch_point + branch_offset;
-                syntax->max_branch_id = std::max(syntax->max_branch_id, pattern.branch_id);
-            }
-            if (source.action == action_embed) {
-                has_embed = true;
-                auto embed = std::make_shared<EmbedAction>();
-                embed->target_reference = source.embed_reference;
-                embed->escape_id = syntax->intern_regex_text(source.escape);
-                char const* escape_text = source.escape_captures.empty() ? "" : source.escape_captures[0];
-                embed->escape_scope = join_scope_path(context.inner_scope, table, escape_text, scratch);
-                embed->escape_captures = joins.paths(embed->escape_scope, source.escape_captures, 1);
-                embed->embed_scope = scope_or_null(table, source.embed_scope, scratch);
-                pattern.embed = std::move(embed);
-            }
             context.regex_texts.push_back(pattern_regex_entry(source.match, source.action, source.captures.size()));
             // The groups a scope name refers to are recorded as well.
             if (std::strchr(source.scope, '$')) context.regex_texts.back().capture_limit = -1;
             if (source.action == action_pop && has_back_reference(substring(source.match)))
                 context.has_back_references = true;
             if (source.action == action_pop)
-                context.pops.push_back({static_cast<int32_t>(context.patterns.size()), pattern.pop_count});
-            context.patterns.push_back(std::move(pattern));
+                context.pops.push_back({static_cast<int32_t>(context.regex_texts.size()) - 1, pop_count_of(source)});
         }
         regex_list list = context.regex_texts;
         if (context.has_back_references) {
@@ -169,8 +139,67 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         }
         deferred.push_back({&context.regexes, std::move(list)});
     }
-    // Checking the regexes is much of a load, and each is checked on its own.
-    result<bool> checked = defer_regex_sets(std::move(deferred), &syntax->program_cache, global_task_pool());
+
+    bool has_embed = false;
+    uint32_t const branch_offset = first_file ? 0 : syntax->max_branch_id;
+    auto scope_patterns = [&]() -> result<bool> {
+        capture_joins joins(table, scratch);
+        for (size_t i = 0; i < linked.size(); ++i) {
+            LinkedContext const& from = *linked[i];
+            CompiledContext& context = *compiled[&from];
+            for (LinkedPattern const& source : from.patterns) {
+                CompiledPattern pattern;
+                pattern.action = source.action;
+                std::vector<CompiledContext const*> targets;
+                for (LinkedContext* target : source.targets) {
+                    auto found = compiled.find(target);
+                    if (found == compiled.end())
+                        return result<bool>(compile_location, "Error in regex: a target context is not linked");
+                    pattern.contexts.push_back(found->second);
+                    targets.push_back(found->second);
+                }
+                bool const bound = source.action != action_embed || *source.embed_reference == 0;
+                pattern_scope made = make_pattern_scope(table, context, source.action, targets, bound, source.scope, scratch);
+                pattern.scope = made.scope;
+                pattern.scope_clear = made.clear;
+                pattern.scope_text = source.scope;
+                for (char const* text : source.captures) pattern.capture_texts.push_back(text ? text : "");
+                pattern.captures = joins.paths(pattern.scope, source.captures, 0);
+                pattern.pop_count = pop_count_of(source);
+                if (source.action == action_branch || source.action == action_fail) {
+                    pattern.branch_id = source.branch_point + branch_offset;
+                    syntax->max_branch_id = std::max(syntax->max_branch_id, pattern.branch_id);
+                }
+                if (source.action == action_embed) {
+                    has_embed = true;
+                    auto embed = std::make_shared<EmbedAction>();
+                    embed->target_reference = source.embed_reference;
+                    embed->escape_id = syntax->intern_regex_text(source.escape);
+                    char const* escape_text = source.escape_captures.empty() ? "" : source.escape_captures[0];
+                    embed->escape_scope = join_scope_path(context.inner_scope, table, escape_text, scratch);
+                    embed->escape_captures = joins.paths(embed->escape_scope, source.escape_captures, 1);
+                    embed->embed_scope = scope_or_null(table, source.embed_scope, scratch);
+                    pattern.embed = std::move(embed);
+                }
+                context.patterns.push_back(std::move(pattern));
+            }
+        }
+        return true;
+    };
+    task_pool* const pool = global_task_pool();
+    result<bool> scoped = true;
+    result<bool> checked = true;
+    auto part = [&](int which) {
+        if (which == 0) scoped = scope_patterns();
+        else checked = defer_regex_sets(std::move(deferred), &syntax->program_cache, pool);
+    };
+    if (pool) {
+        parallel_for<1>(pool, 0, 2, part);
+    } else {
+        part(0);
+        part(1);
+    }
+    if (!scoped.ok()) return scoped;
     if (!checked.ok()) return result<bool>(compile_location, "Error in regex: " + checked.error().message);
 
     ScopeName const* base = join_scope_path(nullptr, table, base_scope.c_str(), scratch);
