@@ -191,7 +191,7 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
     result<bool> checked = true;
     auto part = [&](int which) {
         if (which == 0) scoped = scope_patterns();
-        else checked = defer_regex_sets(std::move(deferred), &syntax->program_cache, pool);
+        else checked = defer_regex_sets(std::move(deferred), &syntax->program_cache);
     };
     if (pool) {
         parallel_for<1>(pool, 0, 2, part);

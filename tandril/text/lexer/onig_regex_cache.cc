@@ -16,7 +16,3 @@ bool onig_regex_cache::holds(std::string const& text, uint32_t flags) const {
     key const wanted{text, flags};
     return load_time.count(wanted) != 0 || lex_time.count(wanted) != 0;
 }
-
-void onig_regex_cache::keep(std::string const& text, uint32_t flags, onig_regex regex) {
-    load_time.emplace(key{text, flags}, std::move(regex));
-}

@@ -22,9 +22,6 @@ public:
     result<onig_regex> find(std::string const& text, uint32_t flags, bool lex_time);
     // Whether a compile of `text` with `flags` is held.
     bool holds(std::string const& text, uint32_t flags) const;
-    // Keeps a load-time compile made elsewhere (on another thread), unless
-    // one is held already.
-    void keep(std::string const& text, uint32_t flags, onig_regex regex);
 
     size_t lex_time_count() const { return lex_time.size(); }
     size_t lex_time_limit = 1024;

@@ -6,7 +6,6 @@
 
 #include "core/hash_bytes.h"
 #include "core/log.h"
-#include "core/parallel_for.h"
 #include "tandril/text/uregex/engine/interface/compile_regex.h"
 #include "tandril/text/uregex/engine/interface/regex_search.h"
 #include "tandril/text/uregex/engine/parser/parse_regex.h"
@@ -270,24 +269,11 @@ bool own_engine_parses(RegexCompileCache& cache, regex_list_entry const& entry) 
     return parsed.root != nullptr;
 }
 
-uint32_t onig_flags(regex_list_entry const& entry) { return entry.flag ? onig_refuse_empty : 0; }
-
 struct entry_hash {
     size_t operator()(regex_list_entry const* entry) const { return hash_entry(*entry); }
 };
 struct entry_equal {
     bool operator()(regex_list_entry const* a, regex_list_entry const* b) const { return *a == *b; }
-};
-// Oniguruma's key: the text and the flag, not the group limit.
-struct onig_key_hash {
-    size_t operator()(regex_list_entry const* entry) const {
-        return mix(hash_bytes_64(entry->text.data(), entry->text.size()), onig_flags(*entry));
-    }
-};
-struct onig_key_equal {
-    bool operator()(regex_list_entry const* a, regex_list_entry const* b) const {
-        return a->text == b->text && onig_flags(*a) == onig_flags(*b);
-    }
 };
 
 }  // namespace
@@ -295,10 +281,10 @@ struct onig_key_equal {
 result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache) {
     std::vector<deferred_regex_set> one;
     one.push_back({set, std::move(list)});
-    return defer_regex_sets(std::move(one), cache, nullptr);
+    return defer_regex_sets(std::move(one), cache);
 }
 
-result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_program_cache* cache, task_pool* pool) {
+result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_program_cache* cache) {
     // The distinct entries in order of first appearance, and where each
     // entry of each list stands among them.
     std::unordered_map<regex_list_entry const*, uint32_t, entry_hash, entry_equal> index;
@@ -312,38 +298,17 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
         }
     }
     // The own engine's parse of each (the tree kept for the build), then
-    // Oniguruma's compile of each text and flag it refuses that the cache
-    // lacks: those take up to milliseconds each, so they run on the pool.
-    // Threads write only their own slots; the cache takes the compiles
-    // afterwards, in order.
+    // Oniguruma's compile of each text and flag it refuses.
     std::vector<uint8_t> parses(distinct.size());
     for (size_t i = 0; i < distinct.size(); ++i) parses[i] = own_engine_parses(cache->compile_cache, *distinct[i]);
-    std::unordered_map<regex_list_entry const*, uint32_t, onig_key_hash, onig_key_equal> onig_index;
-    std::vector<regex_list_entry const*> to_compile;
-    std::vector<uint32_t> onig_place(distinct.size(), UINT32_MAX);
-    for (size_t i = 0; i < distinct.size(); ++i) {
-        if (parses[i] || cache->onig_regexes.holds(distinct[i]->text, onig_flags(*distinct[i]))) continue;
-        auto [found, added] = onig_index.try_emplace(distinct[i], static_cast<uint32_t>(to_compile.size()));
-        if (added) to_compile.push_back(distinct[i]);
-        onig_place[i] = found->second;
-    }
-    std::vector<onig_regex> compiled(to_compile.size());
-    auto compile = [&](size_t i) {
-        result<onig_regex> made = compile_onig_regex(substring(to_compile[i]->text), onig_flags(*to_compile[i]));
-        if (made.ok()) compiled[i] = made.value();
-    };
-    if (pool && to_compile.size() > 1) {
-        parallel_for<1>(pool, size_t(0), to_compile.size(), compile);
-    } else {
-        for (size_t i = 0; i < to_compile.size(); ++i) compile(i);
-    }
-    for (size_t i = 0; i < to_compile.size(); ++i)
-        if (compiled[i].holder) cache->onig_regexes.keep(to_compile[i]->text, onig_flags(*to_compile[i]), compiled[i]);
+    std::vector<uint8_t> onig_refuses(distinct.size());
+    for (size_t i = 0; i < distinct.size(); ++i)
+        if (!parses[i]) onig_refuses[i] = !find_onig(cache, *distinct[i], false).ok();
 
     for (size_t s = 0; s < sets.size(); ++s) {
         bool refused = false;
         for (uint32_t place : places[s])
-            refused = refused || (onig_place[place] != UINT32_MAX && !compiled[onig_place[place]].holder);
+            refused = refused || onig_refuses[place];
         // One both refuse fails the set as its build would.
         if (refused) {
             result<bool> built = build_regex_set(sets[s].set, sets[s].list, false, cache);

@@ -19,8 +19,6 @@
 #include "tandril/text/uregex/engine/interface/regex_set_program.h"
 #include "tandril/text/uregex/engine/parser/regex_compile_cache.h"
 
-class task_pool;
-
 // One pattern of a build. The flag refuses empty matches (patterns that
 // only scope text); the limit caps the groups the own engine records.
 struct regex_list_entry {
@@ -138,13 +136,11 @@ struct deferred_regex_set {
     regex_list list;
 };
 
-// defer_regex_set for each set in order, each distinct regex checked once,
-// Oniguruma's compiles on the threads of `pool` (null: on the calling
-// thread).
-// The outcome is the serial one: the first set holding a regex neither
-// engine takes is built and fails with its error, the sets before it are
-// deferred, those after it are left alone.
-result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_program_cache* cache, task_pool* pool);
+// defer_regex_set for each set in order, each distinct regex checked once:
+// the first set holding a regex neither engine takes is built and fails
+// with its error, the sets before it are deferred, those after it are left
+// alone.
+result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_program_cache* cache);
 
 // Builds a deferred set now (before it is copied or written).
 void build_deferred_regex_set(PatternRegexSet* set);

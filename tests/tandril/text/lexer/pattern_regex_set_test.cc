@@ -1,5 +1,4 @@
-// Deferring many regex sets at once: Oniguruma's compiles run on a task pool,
-// and what the sets and the syntax's cache hold afterwards, and the error of
+// Deferring many regex sets at once: what the sets and the syntax's cache hold afterwards, and the error of
 // the first set holding a regex neither engine takes, are what deferring
 // each set in order gives, worked out here from the two engines directly.
 
@@ -12,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/task_pool.h"
 #include "tandril/text/lexer/pattern_regex_set.h"
 #include "tandril/text/uregex/engine/parser/parse_regex.h"
 #include "tests/core/core_environment.h"
@@ -79,7 +77,7 @@ regex_list untouched() { return {regex_list_entry{"untouched", 0, -1}}; }
 
 // Runs defer_regex_sets on fresh sets and checks them against the serial
 // outcome; the compiles it asked of Oniguruma go to *compiles.
-void check_round(std::vector<regex_list> const& lists, task_pool* pool, uint64_t* compiles, bool* failed) {
+void check_round(std::vector<regex_list> const& lists, uint64_t* compiles, bool* failed) {
     serial_outcome const expected = serial_outcome_of(lists);
     regex_program_cache cache;
     std::vector<std::unique_ptr<PatternRegexSet>> sets;
@@ -90,7 +88,7 @@ void check_round(std::vector<regex_list> const& lists, task_pool* pool, uint64_t
         requests.push_back({sets.back().get(), list});
     }
     uint64_t const before = onig_regex_compile_count();
-    result<bool> const deferred = defer_regex_sets(std::move(requests), &cache, pool);
+    result<bool> const deferred = defer_regex_sets(std::move(requests), &cache);
     *compiles = onig_regex_compile_count() - before;
     *failed = expected.failing < lists.size();
     if (*failed) {
@@ -130,7 +128,7 @@ size_t own_refused_pairs(std::vector<regex_list> const& lists) {
     return pairs.size();
 }
 
-TEST(defer_regex_sets_threads, a_pool_defers_as_each_set_in_order_would) {
+TEST(defer_regex_sets, all_at_once_defers_as_each_set_in_order_would) {
     // The texts must hold every kind, or the rounds test less than they say.
     size_t only_onig = 0, neither = 0;
     for (char const* text : texts) {
@@ -140,26 +138,23 @@ TEST(defer_regex_sets_threads, a_pool_defers_as_each_set_in_order_would) {
     }
     ASSERT_GE(only_onig, 2u);
     ASSERT_GE(neither, 2u);
-    task_pool pool(4);
     std::mt19937 random(89);
     int failures = 0;
     for (int round = 0; round < 300; ++round) {
         std::vector<regex_list> const lists = random_lists(random, round % 3 == 0 ? 0 : 15);
-        for (task_pool* on : {&pool, static_cast<task_pool*>(nullptr)}) {
-            uint64_t compiles = 0;
-            bool failed = false;
-            check_round(lists, on, &compiles, &failed);
-            if (HasFatalFailure()) return;
-            failures += failed;
-            // Each text and flag the own engine refuses compiles once.
-            if (!failed) {
-                EXPECT_EQ(compiles, own_refused_pairs(lists)) << round;
-            }
+        uint64_t compiles = 0;
+        bool failed = false;
+        check_round(lists, &compiles, &failed);
+        if (HasFatalFailure()) return;
+        failures += failed;
+        // Each text and flag the own engine refuses compiles once.
+        if (!failed) {
+            EXPECT_EQ(compiles, own_refused_pairs(lists)) << round;
         }
     }
     // Both outcomes were seen, failures at many places among them.
-    EXPECT_GT(failures, 20);
-    EXPECT_LT(failures, 600 - 100);
+    EXPECT_GT(failures, 10);
+    EXPECT_LT(failures, 300 - 50);
 }
 
 }  // namespace

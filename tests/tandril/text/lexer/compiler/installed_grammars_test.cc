@@ -36,7 +36,7 @@ namespace {
 using namespace installed_grammars;
 
 // The editor loads syntaxes with its task pool running, and so do these
-// tests: the regexes of a load are checked on the pool's threads.
+// tests: a load checks its regexes beside building its scopes.
 class task_pool_environment : public testing::Environment {
 public:
     void SetUp() override {
@@ -79,9 +79,9 @@ TEST(installed_grammars, a_regex_no_engine_takes_fails_the_syntax_with_its_text)
     EXPECT_EQ(build(files, path, &syntax), "Error in regex: invalid pattern in look-behind in regex (?<!(a)+)c");
 }
 
-// Regexes neither engine takes in several rules, checked at once on the
-// pool: the one reported is the first the load meets, in the main rule's
-// order before the repository's.
+// Regexes neither engine takes in several rules, checked all at once: the
+// one reported is the first the load meets, in the main rule's order before
+// the repository's.
 TEST(installed_grammars, the_first_refused_regex_of_the_load_is_the_one_reported) {
     init_core();
     register_plist_keys();
