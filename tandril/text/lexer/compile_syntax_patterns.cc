@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/path_functions.h"
+#include "core/parallel_for.h"
 #include "tandril/text/lexer/back_reference_text.h"
 #include "tandril/text/lexer/pattern_lexer.h"
 #include "tandril/text/lexer/pattern_scope.h"
@@ -15,13 +19,48 @@ namespace {
 
 source_code_location const compile_location{"compile_syntax_patterns", __FILE__, __LINE__};
 
-std::vector<ScopeName const*> capture_paths(ScopeNameTable& table, ScopeName const* base,
-                                            std::vector<char const*> const& texts, size_t first,
-                                            std::string& scratch) {
-    std::vector<ScopeName const*> paths;
-    for (size_t i = first; i < texts.size(); ++i)
-        paths.push_back(texts[i] && *texts[i] ? join_scope_path(base, table, texts[i], scratch) : nullptr);
-    return paths;
+// The scope paths of captures, each join made once a load: an included
+// pattern is copied into every context that includes it, and its texts,
+// pooled by the linker, come back as the same pointers.
+class capture_joins {
+public:
+    capture_joins(ScopeNameTable& table, std::string& scratch) : table(table), scratch(scratch) {}
+
+    std::vector<ScopeName const*> paths(ScopeName const* base, std::vector<char const*> const& texts, size_t first) {
+        std::vector<ScopeName const*> out;
+        out.reserve(texts.size() > first ? texts.size() - first : 0);
+        for (size_t i = first; i < texts.size(); ++i) {
+            if (!texts[i] || !*texts[i]) {
+                out.push_back(nullptr);
+                continue;
+            }
+            auto [found, added] = made.try_emplace({base, texts[i]}, nullptr);
+            if (added) found->second = join_scope_path(base, table, texts[i], scratch);
+            out.push_back(found->second);
+        }
+        return out;
+    }
+
+private:
+    struct key_hash {
+        size_t operator()(std::pair<ScopeName const*, char const*> const& key) const {
+            return std::hash<void const*>()(key.first) * 31 + std::hash<void const*>()(key.second);
+        }
+    };
+    ScopeNameTable& table;
+    std::string& scratch;
+    std::unordered_map<std::pair<ScopeName const*, char const*>, ScopeName const*, key_hash> made;
+};
+
+int32_t pop_count_of(LinkedPattern const& source) {
+    switch (source.action) {
+    case action_pop:
+    case action_set: return source.pop ? source.pop : 1;
+    case action_push:
+    case action_embed:
+    case action_branch: return source.pop;
+    default: return 0;
+    }
 }
 
 ScopeName const* scope_or_null(ScopeNameTable& table, char const* text, std::string& scratch) {
@@ -75,59 +114,20 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         syntax->contexts.push_back(std::move(context));
     }
 
-    bool has_embed = false;
-    uint32_t const branch_offset = first_file ? 0 : syntax->max_branch_id;
+    // The regex lists first: checking them is much of a load, and it runs
+    // beside the scopes, which touch nothing it does.
+    std::vector<deferred_regex_set> deferred;
     for (size_t i = 0; i < linked.size(); ++i) {
         LinkedContext const& from = *linked[i];
         CompiledContext& context = *compiled[&from];
         for (LinkedPattern const& source : from.patterns) {
-            CompiledPattern pattern;
-            pattern.action = source.action;
-            std::vector<CompiledContext const*> targets;
-            for (LinkedContext* target : source.targets) {
-                CompiledContext* found = compiled.count(target) ? compiled[target] : nullptr;
-                if (!found) return result<bool>(compile_location, "Error in regex: a target context is not linked");
-                pattern.contexts.push_back(found);
-                targets.push_back(found);
-            }
-            bool const bound = source.action != action_embed || *source.embed_reference == 0;
-            pattern_scope made = make_pattern_scope(table, context, source.action, targets, bound, source.scope, scratch);
-            pattern.scope = made.scope;
-            pattern.scope_clear = made.clear;
-            pattern.scope_text = source.scope;
-            for (char const* text : source.captures) pattern.capture_texts.push_back(text ? text : "");
-            pattern.captures = capture_paths(table, pattern.scope, source.captures, 0, scratch);
-            switch (source.action) {
-            case action_pop: pattern.pop_count = source.pop ? source.pop : 1; break;
-            case action_set: pattern.pop_count = source.pop ? source.pop : 1; break;
-            case action_push:
-            case action_embed:
-            case action_branch: pattern.pop_count = source.pop; break;
-            default: break;
-            }
-            if (source.action == action_branch || source.action == action_fail) {
-                pattern.branch_id = source.branch_point + branch_offset;
-                syntax->max_branch_id = std::max(syntax->max_branch_id, pattern.branch_id);
-            }
-            if (source.action == action_embed) {
-                has_embed = true;
-                auto embed = std::make_shared<EmbedAction>();
-                embed->target_reference = source.embed_reference;
-                embed->escape_id = syntax->intern_regex_text(source.escape);
-                char const* escape_text = source.escape_captures.empty() ? "" : source.escape_captures[0];
-                embed->escape_scope = join_scope_path(context.inner_scope, table, escape_text, scratch);
-                embed->escape_captures = capture_paths(table, embed->escape_scope, source.escape_captures, 1, scratch);
-                embed->embed_scope = scope_or_null(table, source.embed_scope, scratch);
-                pattern.embed = std::move(embed);
-            }
             context.regex_texts.push_back(pattern_regex_entry(source.match, source.action, source.captures.size()));
             // The groups a scope name refers to are recorded as well.
             if (std::strchr(source.scope, '$')) context.regex_texts.back().capture_limit = -1;
             if (source.action == action_pop && has_back_reference(substring(source.match)))
                 context.has_back_references = true;
             if (source.action == action_pop)
-                context.pops.push_back({static_cast<int32_t>(context.patterns.size()), pattern.pop_count});
-            context.patterns.push_back(std::move(pattern));
+                context.pops.push_back({static_cast<int32_t>(context.regex_texts.size()) - 1, pop_count_of(source)});
         }
         regex_list list = context.regex_texts;
         if (context.has_back_references) {
@@ -137,9 +137,70 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
             for (pop_pattern const& pop : context.pops)
                 list[static_cast<size_t>(pop.pattern)].text = fill_back_references(list[static_cast<size_t>(pop.pattern)].text, {});
         }
-        result<bool> built = defer_regex_set(&context.regexes, std::move(list), &syntax->program_cache);
-        if (!built.ok()) return result<bool>(compile_location, "Error in regex: " + built.error().message);
+        deferred.push_back({&context.regexes, std::move(list)});
     }
+
+    bool has_embed = false;
+    uint32_t const branch_offset = first_file ? 0 : syntax->max_branch_id;
+    auto scope_patterns = [&]() -> result<bool> {
+        capture_joins joins(table, scratch);
+        for (size_t i = 0; i < linked.size(); ++i) {
+            LinkedContext const& from = *linked[i];
+            CompiledContext& context = *compiled[&from];
+            for (LinkedPattern const& source : from.patterns) {
+                CompiledPattern pattern;
+                pattern.action = source.action;
+                std::vector<CompiledContext const*> targets;
+                for (LinkedContext* target : source.targets) {
+                    auto found = compiled.find(target);
+                    if (found == compiled.end())
+                        return result<bool>(compile_location, "Error in regex: a target context is not linked");
+                    pattern.contexts.push_back(found->second);
+                    targets.push_back(found->second);
+                }
+                bool const bound = source.action != action_embed || *source.embed_reference == 0;
+                pattern_scope made = make_pattern_scope(table, context, source.action, targets, bound, source.scope, scratch);
+                pattern.scope = made.scope;
+                pattern.scope_clear = made.clear;
+                pattern.scope_text = source.scope;
+                for (char const* text : source.captures) pattern.capture_texts.push_back(text ? text : "");
+                pattern.captures = joins.paths(pattern.scope, source.captures, 0);
+                pattern.pop_count = pop_count_of(source);
+                if (source.action == action_branch || source.action == action_fail) {
+                    pattern.branch_id = source.branch_point + branch_offset;
+                    syntax->max_branch_id = std::max(syntax->max_branch_id, pattern.branch_id);
+                }
+                if (source.action == action_embed) {
+                    has_embed = true;
+                    auto embed = std::make_shared<EmbedAction>();
+                    embed->target_reference = source.embed_reference;
+                    embed->escape_id = syntax->intern_regex_text(source.escape);
+                    char const* escape_text = source.escape_captures.empty() ? "" : source.escape_captures[0];
+                    embed->escape_scope = join_scope_path(context.inner_scope, table, escape_text, scratch);
+                    embed->escape_captures = joins.paths(embed->escape_scope, source.escape_captures, 1);
+                    embed->embed_scope = scope_or_null(table, source.embed_scope, scratch);
+                    pattern.embed = std::move(embed);
+                }
+                context.patterns.push_back(std::move(pattern));
+            }
+        }
+        return true;
+    };
+    task_pool* const pool = global_task_pool();
+    result<bool> scoped = true;
+    result<bool> checked = true;
+    auto part = [&](int which) {
+        if (which == 0) scoped = scope_patterns();
+        else checked = defer_regex_sets(std::move(deferred), &syntax->program_cache);
+    };
+    if (pool) {
+        parallel_for<1>(pool, 0, 2, part);
+    } else {
+        part(0);
+        part(1);
+    }
+    if (!scoped.ok()) return scoped;
+    if (!checked.ok()) return result<bool>(compile_location, "Error in regex: " + checked.error().message);
 
     ScopeName const* base = join_scope_path(nullptr, table, base_scope.c_str(), scratch);
     if (!first_file)

@@ -11,3 +11,8 @@ result<onig_regex> onig_regex_cache::find(std::string const& text, uint32_t flag
     kept.emplace(std::move(wanted), made.value());
     return made;
 }
+
+bool onig_regex_cache::holds(std::string const& text, uint32_t flags) const {
+    key const wanted{text, flags};
+    return load_time.count(wanted) != 0 || lex_time.count(wanted) != 0;
+}

@@ -20,6 +20,8 @@ public:
     // The compile of `text` with compile_onig_regex's `flags`; an error is
     // not kept.
     result<onig_regex> find(std::string const& text, uint32_t flags, bool lex_time);
+    // Whether a compile of `text` with `flags` is held.
+    bool holds(std::string const& text, uint32_t flags) const;
 
     size_t lex_time_count() const { return lex_time.size(); }
     size_t lex_time_limit = 1024;

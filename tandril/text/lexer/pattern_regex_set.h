@@ -130,6 +130,18 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
 // fails here with build_regex_set's error.
 result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache);
 
+// A set to defer, with its list.
+struct deferred_regex_set {
+    PatternRegexSet* set = nullptr;
+    regex_list list;
+};
+
+// defer_regex_set for each set in order, each distinct regex checked once:
+// the first set holding a regex neither engine takes is built and fails
+// with its error, the sets before it are deferred, those after it are left
+// alone.
+result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_program_cache* cache);
+
 // Builds a deferred set now (before it is copied or written).
 void build_deferred_regex_set(PatternRegexSet* set);
 

@@ -2,7 +2,8 @@
 // set tests/tandril/text/lexer/textmate_grammars/fetch puts into the build
 // folder), per grammar and over all of them, in lines per second:
 //   ours/warm: the built syntax lexing every sample, its caches kept;
-//   ours/cold: building the syntax from its definition, then one pass
+//   ours/cold: building the syntax from its definition (on the task pool,
+//     as the editor does), then one pass
 //     (the last pass's syntax freed before the clock starts);
 //   reference/warm and reference/cold: vscode-textmate over
 //     vscode-oniguruma doing the same in node, timed inside node.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bench/tandril/text/lexer/timed_runs.h"
+#include "core/task_pool.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/plist_key_table.h"
@@ -124,6 +126,8 @@ void ours(benchmark::State& state, sample_set const* set, bool cold) {
     }
     init_core();
     register_plist_keys();
+    // The editor loads with its task pool running.
+    if (!global_task_pool()) init_task_pool();
     std::vector<std::unique_ptr<built_grammar>> grammars;
     if (!cold) {
         grammars = build_all(set);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/task_pool.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/plist_key_table.h"
@@ -80,6 +81,10 @@ TEST(deferred_regex_sets_threads, lexing_fresh_syntaxes_at_once_agrees_with_one_
         GTEST_SKIP() << "no " << grammar_dir() << " (tests/tandril/text/lexer/textmate_grammars/fetch makes it)";
     init_core();
     register_plist_keys();
+    // The syntaxes load on the task pool, as in the editor.
+    if (!global_task_pool()) {
+        ASSERT_TRUE(init_task_pool());
+    }
     // Markdown embeds the most grammars.
     sample_set const& set = *std::find_if(sample_sets.begin(), sample_sets.end(),
                                           [](sample_set const& s) { return std::string(s.language) == "markdown"; });

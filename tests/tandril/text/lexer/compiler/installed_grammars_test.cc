@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/task_pool.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/compile_syntax_patterns.h"
 #include "tandril/text/lexer/lex_line.h"
@@ -33,6 +34,18 @@
 namespace {
 
 using namespace installed_grammars;
+
+// The editor loads syntaxes with its task pool running, and so do these
+// tests: a load checks its regexes beside building its scopes.
+class task_pool_environment : public testing::Environment {
+public:
+    void SetUp() override {
+        if (!global_task_pool()) {
+            ASSERT_TRUE(init_task_pool());
+        }
+    }
+};
+testing::Environment* const pool_ready = testing::AddGlobalTestEnvironment(new task_pool_environment);
 
 TEST(installed_grammars, every_grammar_of_the_set_builds) {
     if (!fs::exists(grammar_dir() / "LICENSE"))
@@ -64,6 +77,31 @@ TEST(installed_grammars, a_regex_no_engine_takes_fails_the_syntax_with_its_text)
         "<dict><key>match</key><string>(?&lt;!(a)+)c</string></dict></array></dict></plist>\n";
     CompiledSyntax syntax(path);
     EXPECT_EQ(build(files, path, &syntax), "Error in regex: invalid pattern in look-behind in regex (?<!(a)+)c");
+}
+
+// Regexes neither engine takes in several rules, checked all at once: the
+// one reported is the first the load meets, in the main rule's order before
+// the repository's.
+TEST(installed_grammars, the_first_refused_regex_of_the_load_is_the_one_reported) {
+    init_core();
+    register_plist_keys();
+    auto rule = [](std::string const& regex) {
+        return "<dict><key>match</key><string>" + regex + "</string></dict>";
+    };
+    compiler_test::compile_files files;
+    std::string const path = "Packages/G/g.tmLanguage";
+    std::string repository;
+    for (int i = 0; i < 40; ++i)
+        repository += "<key>r" + std::to_string(i) + "</key>" + rule("(?&lt;!(r" + std::to_string(i) + ")+)x");
+    std::string main;
+    for (int i = 0; i < 40; ++i) main += rule("m" + std::to_string(i) + "(?&gt;y)");
+    files.loader.files[path].bytes =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>name</key><string>G</string><key>scopeName</key><string>source.g</string>"
+        "<key>patterns</key><array>" + main + rule("(?&lt;!(b)+)c") + rule("(?&lt;!(a)+)c") +
+        "</array><key>repository</key><dict>" + repository + "</dict></dict></plist>\n";
+    CompiledSyntax syntax(path);
+    EXPECT_EQ(build(files, path, &syntax), "Error in regex: invalid pattern in look-behind in regex (?<!(b)+)c");
 }
 
 // "count:scopes" runs joined by tabs, as the reference prints a line.

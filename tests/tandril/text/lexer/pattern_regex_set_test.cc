@@ -1,0 +1,160 @@
+// Deferring many regex sets at once: what the sets and the syntax's cache hold afterwards, and the error of
+// the first set holding a regex neither engine takes, are what deferring
+// each set in order gives, worked out here from the two engines directly.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tandril/text/lexer/pattern_regex_set.h"
+#include "tandril/text/uregex/engine/parser/parse_regex.h"
+#include "tests/core/core_environment.h"
+
+namespace {
+
+testing::Environment* const core_ready = testing::AddGlobalTestEnvironment(new core_environment);
+
+// Regexes both engines take, ones only Oniguruma takes (atomic groups and
+// possessive repeats go to it), and ones neither takes.
+char const* const texts[] = {
+    "a",          "b+",         "(c)(d)?",    "\\w+x",     "x|y",      "[a-z]{2}", "\\Gq",   "(?i)case",
+    "(?>ab|a)c",  "a++b",       "x*+y",       "(?>p)q",    "(",        "a)",       "[z-a]",  "(?<!(a)+)c",
+};
+
+bool own_parses(regex_list_entry const& entry) {
+    RegexCompileCache cache;
+    int32_t const flags = static_cast<int32_t>(entry.flag) | REGEX_REFUSE_ATOMIC;
+    return parse_regex(substring(entry.text), flags, entry.capture_limit, cache).root != nullptr;
+}
+
+uint32_t onig_flags(regex_list_entry const& entry) { return entry.flag ? onig_refuse_empty : 0; }
+
+bool onig_takes(regex_list_entry const& entry) { return compile_onig_regex(substring(entry.text), onig_flags(entry)).ok(); }
+
+// Lists of random entries; `refusals` in 1,000 draw from the regexes
+// neither engine takes.
+std::vector<regex_list> random_lists(std::mt19937& random, int refusals) {
+    std::vector<regex_list> lists(random() % 40 + 1);
+    size_t const count = std::size(texts);
+    for (regex_list& list : lists) {
+        for (size_t n = random() % 9; n > 0; --n) {
+            regex_list_entry entry;
+            bool const refused = static_cast<int>(random() % 1000) < refusals;
+            entry.text = texts[refused ? count - 1 - random() % 4 : random() % (count - 4)];
+            entry.flag = random() % 2;
+            entry.capture_limit = static_cast<int32_t>(random() % 4) - 1;
+            list.push_back(entry);
+        }
+    }
+    return lists;
+}
+
+// What deferring each list in order leaves: the index of the set that
+// fails (the list count when none does) and its error.
+struct serial_outcome {
+    size_t failing = 0;
+    std::string error;
+};
+
+serial_outcome serial_outcome_of(std::vector<regex_list> const& lists) {
+    for (size_t s = 0; s < lists.size(); ++s)
+        for (regex_list_entry const& entry : lists[s])
+            if (!own_parses(entry) && !onig_takes(entry)) {
+                regex_program_cache cache;
+                PatternRegexSet set;
+                result<bool> const built = build_regex_set(&set, lists[s], false, &cache);
+                return {s, built.ok() ? std::string("built") : built.error().message};
+            }
+    return {lists.size(), ""};
+}
+
+regex_list untouched() { return {regex_list_entry{"untouched", 0, -1}}; }
+
+// Runs defer_regex_sets on fresh sets and checks them against the serial
+// outcome; the compiles it asked of Oniguruma go to *compiles.
+void check_round(std::vector<regex_list> const& lists, uint64_t* compiles, bool* failed) {
+    serial_outcome const expected = serial_outcome_of(lists);
+    regex_program_cache cache;
+    std::vector<std::unique_ptr<PatternRegexSet>> sets;
+    std::vector<deferred_regex_set> requests;
+    for (regex_list const& list : lists) {
+        sets.push_back(std::make_unique<PatternRegexSet>());
+        sets.back()->deferred_list = untouched();
+        requests.push_back({sets.back().get(), list});
+    }
+    uint64_t const before = onig_regex_compile_count();
+    result<bool> const deferred = defer_regex_sets(std::move(requests), &cache);
+    *compiles = onig_regex_compile_count() - before;
+    *failed = expected.failing < lists.size();
+    if (*failed) {
+        ASSERT_FALSE(deferred.ok());
+        EXPECT_EQ(deferred.error().message, expected.error);
+    } else {
+        EXPECT_TRUE(deferred.ok());
+    }
+    for (size_t s = 0; s < lists.size(); ++s) {
+        PatternRegexSet const& set = *sets[s];
+        if (s < expected.failing) {
+            EXPECT_FALSE(set.built) << s;
+            EXPECT_EQ(set.deferred_cache, &cache) << s;
+            EXPECT_EQ(set.deferred_list, lists[s]) << s;
+            // A regex only Oniguruma takes is compiled at load, for the
+            // build to find.
+            for (regex_list_entry const& entry : lists[s]) {
+                if (!own_parses(entry)) {
+                    EXPECT_TRUE(cache.onig_regexes.holds(entry.text, onig_flags(entry))) << entry.text;
+                }
+            }
+        } else if (s == expected.failing) {
+            EXPECT_TRUE(set.built) << s;
+            EXPECT_EQ(set.deferred_cache, nullptr) << s;
+        } else {
+            EXPECT_EQ(set.deferred_list, untouched()) << s;
+        }
+    }
+}
+
+// The distinct texts and flags the own engine refuses in the lists.
+size_t own_refused_pairs(std::vector<regex_list> const& lists) {
+    std::set<std::pair<std::string, uint32_t>> pairs;
+    for (regex_list const& list : lists)
+        for (regex_list_entry const& entry : list)
+            if (!own_parses(entry)) pairs.insert({entry.text, onig_flags(entry)});
+    return pairs.size();
+}
+
+TEST(defer_regex_sets, all_at_once_defers_as_each_set_in_order_would) {
+    // The texts must hold every kind, or the rounds test less than they say.
+    size_t only_onig = 0, neither = 0;
+    for (char const* text : texts) {
+        regex_list_entry const entry{text, 0, -1};
+        only_onig += !own_parses(entry) && onig_takes(entry);
+        neither += !own_parses(entry) && !onig_takes(entry);
+    }
+    ASSERT_GE(only_onig, 2u);
+    ASSERT_GE(neither, 2u);
+    std::mt19937 random(89);
+    int failures = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<regex_list> const lists = random_lists(random, round % 3 == 0 ? 0 : 15);
+        uint64_t compiles = 0;
+        bool failed = false;
+        check_round(lists, &compiles, &failed);
+        if (HasFatalFailure()) return;
+        failures += failed;
+        // Each text and flag the own engine refuses compiles once.
+        if (!failed) {
+            EXPECT_EQ(compiles, own_refused_pairs(lists)) << round;
+        }
+    }
+    // Both outcomes were seen, failures at many places among them.
+    EXPECT_GT(failures, 10);
+    EXPECT_LT(failures, 300 - 50);
+}
+
+}  // namespace
