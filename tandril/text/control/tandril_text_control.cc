@@ -19,6 +19,7 @@
 #include "tandril/text/control/commands/handler_listeners.h"
 #include "tandril/text/control/input/input_method_text.h"
 #include "tandril/text/control/minimap/tandril_minimap_control.h"
+#include "tandril/text/control/phantoms/fill_except.h"
 #include "tandril/text/control/phantoms/inline_diff_phantom.h"
 #include "tandril/text/control/phantoms/phantom_wrapper_control.h"
 #include "tandril/text/control/popups/text_control_popups.h"
@@ -303,18 +304,43 @@ bool tandril_text_control::cursor(int* out, double x, double y) {
     return true;
 }
 
-void tandril_text_control::draw(px_render_context* context, rect dirty) {
+int tandril_text_control::background_fills(background_fill (&out)[2]) const {
     rect const box = shown_rect();
     ViewStyle const& style = view->style;
     uint32_t const background = style.background_color();
     uint32_t const gutter_colour = style.globals.gutter.to_rgba32();
+    double const edge = box.x0 + (style.fold_buttons ? text_left_edge() : text_left_edge() - 1);
+    if (style.gutter && gutter_colour != background) {
+        out[0] = {{edge, box.y0, box.x1, box.y1}, background};
+        out[1] = {{box.x0, box.y0, edge, box.y1}, gutter_colour};
+        return 2;
+    }
+    if (!(background >> 24)) return 0;
+    out[0] = {box, background};
+    return 1;
+}
+
+bool tandril_text_control::fills_opaquely(rect* box) const {
+    background_fill fills[2];
+    int const count = background_fills(fills);
+    for (int i = 0; i < count; ++i)
+        if (fills[i].colour >> 24 != 0xff) return false;
+    *box = shown_rect();
+    return count > 0;
+}
+
+void tandril_text_control::draw(px_render_context* context, rect dirty) {
+    rect const box = shown_rect();
+    ViewStyle const& style = view->style;
     double const left = text_left_edge();
     double const edge = box.x0 + (style.fold_buttons ? left : left - 1);
-    if (style.gutter && gutter_colour != background) {
-        context->fill_rect(rect_style(background), {edge, box.y0, box.x1, box.y1});
-        context->fill_rect(rect_style(gutter_colour), {box.x0, box.y0, edge, box.y1});
-    } else if (background >> 24) {
-        context->fill_rect(rect_style(background), box);
+    {
+        // What the phantoms cover is filled by them alone.
+        std::vector<rect> covered;
+        if (!wrappers.empty()) opaque_phantom_boxes(&covered);
+        background_fill fills[2];
+        for (int i = 0, count = background_fills(fills); i < count; ++i)
+            fill_except(context, rect_style(fills[i].colour), fills[i].box, covered);
     }
     if (view->buffer->is_loading()) {
         draw_loading_bar(context);

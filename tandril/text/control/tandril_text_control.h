@@ -253,6 +253,10 @@ public:
     // others; the layout pass runs it.
     void update_phantoms();
     std::map<int64_t, SP<phantom_wrapper_control>> const& phantom_wrappers() const { return wrappers; }
+    // The part of the control that every draw fills with opaque colour
+    // before anything else, in its coordinates; false when its background
+    // lets what lies below show.
+    bool fills_opaquely(rect* box) const;
 
     // Shows the first annotation of each visible annotated line at the
     // line's right, reusing the controls of the last pass by id; the layout
@@ -393,6 +397,16 @@ private:
     // By phantom id.
     std::map<int64_t, SP<phantom_wrapper_control>> wrappers;
     void remove_phantom_wrappers();
+    // Where the phantoms' controls, drawn after this one, fill their boxes
+    // with opaque colour, in this control's coordinates.
+    void opaque_phantom_boxes(std::vector<rect>* out) const;
+    // The fills each draw starts with: the text area and, when its colour
+    // differs, the gutter. How many.
+    struct background_fill {
+        rect box;
+        uint32_t colour = 0;
+    };
+    int background_fills(background_fill (&out)[2]) const;
     // By annotation id.
     std::map<int64_t, SP<annotation_html_control>> annotations_;
     // Controls of annotations scrolled out of view, the latest last, at

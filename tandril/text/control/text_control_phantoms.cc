@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/geometry_ops.h"
 #include "tandril/text/control/phantoms/phantom_wrapper_control.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -50,4 +51,19 @@ void tandril_text_control::update_phantoms() {
 void tandril_text_control::remove_phantom_wrappers() {
     for (auto const& [id, wrapper] : wrappers) remove_child(wrapper.get());
     wrappers.clear();
+}
+
+void tandril_text_control::opaque_phantom_boxes(std::vector<rect>* out) const {
+    for (auto const& [id, wrapper] : wrappers) {
+        auto* const shown = dynamic_cast<tandril_text_control*>(wrapper->content());
+        rect box;
+        if (!wrapper->visible() || !shown || !shown->visible() || !shown->fills_opaquely(&box)) continue;
+        // Each child draws clipped to its frame.
+        rect const outer = wrapper->frame();
+        rect const inner = shown->frame();
+        vec2 const at{outer.x0 + inner.x0, outer.y0 + inner.y0};
+        rect const frame{at.x, at.y, outer.x0 + inner.x1, outer.y0 + inner.y1};
+        rect const filled{at.x + box.x0, at.y + box.y0, at.x + box.x1, at.y + box.y1};
+        out->push_back(intersect(intersect(filled, frame), outer));
+    }
 }

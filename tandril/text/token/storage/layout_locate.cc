@@ -26,6 +26,9 @@ public:
             before_next = after_previous;
     }
 
+    // Of text ending by the target only the end is kept.
+    int64_t clusters_needed_after() const override { return target; }
+
     located_position result() const { return {after_previous, found ? before_next : after_previous}; }
 
 private:

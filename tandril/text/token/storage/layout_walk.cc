@@ -80,6 +80,7 @@ void layout_walker::observe(layout_observer* observer) {
     observer_ = observer;
     clusters_wanted_ = observer && observer->wants_clusters();
     nearest_x_ = observer ? observer->nearest_boundary_x() : std::numeric_limits<double>::quiet_NaN();
+    clusters_after_ = observer ? observer->clusters_needed_after() : std::numeric_limits<int64_t>::min();
 }
 
 layout_state layout_walker::state() const {
@@ -312,8 +313,9 @@ double layout_walker::cluster_width(char32_t const* begin, char32_t const* end, 
 }
 
 void layout_walker::report_clusters(u32substring text, double left, double right, int64_t position) {
-    if (ends_suffice(text, left, right)) {
-        report({layout_unit::cluster, 0, position, position + static_cast<int64_t>(text.length()), left, y_, right, y_});
+    int64_t const end = position + static_cast<int64_t>(text.length());
+    if (end <= clusters_after_ || ends_suffice(text, left, right)) {
+        report({layout_unit::cluster, 0, position, end, left, y_, right, y_});
         return;
     }
     double x = left;

@@ -127,6 +127,10 @@ public:
     // wholly on one side of it, none of whose inner boundaries could be
     // nearer than its ends, then comes as one cluster.
     virtual double nearest_boundary_x() const { return std::numeric_limits<double>::quiet_NaN(); }
+    // An observer that needs the clusters only of text ending after a
+    // position gives it: text placed in one piece that ends by it comes as
+    // one cluster.
+    virtual int64_t clusters_needed_after() const { return std::numeric_limits<int64_t>::min(); }
     virtual void piece(layout_piece const&) {}
     // A row begins or the line's leading white space ends: `level` is the
     // indentation level then in force and `counters` the guide block
@@ -196,6 +200,7 @@ private:
     layout_observer* observer_ = nullptr;
     bool clusters_wanted_ = false;
     double nearest_x_ = 0;
+    int64_t clusters_after_ = 0;
     double x_;
     double y_ = 0;
     double line_x_;

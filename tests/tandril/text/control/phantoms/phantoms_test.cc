@@ -15,7 +15,9 @@
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
 #include "tandril/text/view/layout_token_renderer.h"
+#include "tests/support/toolkit/pixel_surface.h"
 #include "tests/tandril/text/view/command_rig.h"
+#include "ui/control/draw_control.h"
 #include "ui/commands/command.h"
 
 namespace {
@@ -213,3 +215,43 @@ TEST(text_control_phantoms, the_size_cache_keeps_four_widths_and_replaces_the_ol
 }
 
 }  // namespace
+
+namespace {
+
+// The control and its children drawn into a surface that starts as one of
+// two patterns, as a window paints them; the control's pixels.
+std::vector<uint32_t> frame_over(tandril_text_control& control, uint32_t seed) {
+    pixel_surface surface(400, 200);
+    pixel_buffer pixels;
+    surface.context()->get_pixel_buffer(&pixels);
+    for (int i = 0; i < 400 * 200; ++i) pixels.pixels[i] = 0xFF000000u | (static_cast<uint32_t>(i) * seed);
+    draw_control(surface.context(), &control, rect{0, 0, 400, 200});
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) out.push_back(surface.at(x, y));
+    return out;
+}
+
+}  // namespace
+
+TEST(text_control_phantoms, the_control_leaves_the_phantom_s_box_to_it_only_when_its_background_is_opaque) {
+    phantom_rig rig(numbered_lines(30), 12);
+    ASSERT_TRUE(rig.run("toggle_inline_diff"));
+    rig.layout();
+    phantom_text_control* const old = rig.shown();
+    ASSERT_NE(old, nullptr);
+    for (uint32_t const alpha : {0xFFu, 0x80u}) {
+        SCOPED_TRACE("background alpha " + std::to_string(alpha));
+        for (tandril_text_control* c : {rig.control.get(), static_cast<tandril_text_control*>(old)}) {
+            ViewStyle& style = c->current_view()->style;
+            style.globals.background = color::from_rgba32((alpha << 24) | 0x00D0E0F0u);
+            style.globals.gutter = style.globals.background;
+        }
+        rect box;
+        EXPECT_EQ(old->fills_opaquely(&box), alpha == 0xFF);
+        // Every pixel is drawn over with opaque colour whatever lay below,
+        // or the translucent background shows it.
+        bool const same = frame_over(*rig.control, 2654435761u) == frame_over(*rig.control, 40503u);
+        EXPECT_EQ(same, alpha == 0xFF);
+    }
+}

@@ -438,6 +438,72 @@ TEST_F(layout_walk, a_hit_test_that_stops_below_the_point_finds_what_the_whole_w
     }
 }
 
+// Locating by its rule over every unit of the whole walk, each cluster
+// reported on its own: after the last unit ending by the position, before
+// the first one ending after it (both in front of a phantom just before it
+// unless that starts a row, and always for kind 4).
+located_position locate_over_every_unit(layout_params const& params, run_list const& list, int64_t position) {
+    layout_point after_previous{0, params.padding_top};
+    int phantom_kind_before = -1;
+    for (layout_unit const& u : units_of(params, list)) {
+        if (u.kind == layout_unit::phantom) {
+            phantom_kind_before = u.phantom_kind;
+            continue;
+        }
+        if (u.end <= position) {
+            after_previous = {u.right_x, u.right_top + params.padding_top};
+            phantom_kind_before = -1;
+            continue;
+        }
+        layout_point before_next{u.left_x, u.left_top + params.padding_top};
+        if (u.begin == position && phantom_kind_before >= 0 && (phantom_kind_before == 4 || after_previous.x != 0))
+            before_next = after_previous;
+        return {after_previous, before_next};
+    }
+    return {after_previous, after_previous};
+}
+
+TEST_F(layout_walk, locating_finds_the_points_every_cluster_of_the_walk_gives) {
+    std::mt19937 rng(77);
+    std::vector<ScopeName const*> const scope_choice{names.prose, names.code};
+    SP<fixed_phantom> phantoms[] = {SP<fixed_phantom>(new fixed_phantom(30, 20)),
+                                    SP<fixed_phantom>(new fixed_phantom(5, 4))};
+    int const cases = token_testing::property_iterations(40);
+    for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        run_list list;
+        list.text = random_text(rng, 200 + rng() % 400);
+        cut_into_runs(&list, rng, scope_choice, 1 + rng() % 12);
+        // Runs shaped narrower or wider than their clusters add up to.
+        for (layout_run& run : list.runs)
+            if (rng() % 4 == 0 && !(run.text.length() == 1 && run.text[0] == U'\n'))
+                run.width = static_cast<float>(10 * run.text.length() * (0.5 + (rng() % 10) / 10.0));
+        for (int k = 0; k < 3; ++k) {
+            size_t const at = rng() % list.runs.size();
+            list.runs.insert(list.runs.begin() + static_cast<long>(at), layout_run());
+            list.starts.insert(list.starts.begin() + static_cast<long>(at), list.starts[at]);
+            layout_run& phantom = list.runs[at];
+            phantom.text = u32substring(list.text.data() + list.starts[at], list.text.data() + list.starts[at]);
+            phantom.flags = run_phantom;
+            phantom.phantom = phantoms[rng() % 2].get();
+            phantom.phantom_kind = static_cast<uint8_t>(rng() % 5);
+        }
+        layout l(40, rng() % 2 ? 70 + rng() % 200 : FLT_MAX, rng() % 2, static_cast<float>(rng() % 3));
+        if (rng() % 2) {
+            int64_t const at = static_cast<int64_t>(rng() % list.text.size());
+            l.fold(at, std::min<int64_t>(at + 1 + rng() % 40, static_cast<int64_t>(list.text.size())));
+        }
+        for (int64_t p = 0; p <= static_cast<int64_t>(list.text.size()); ++p) {
+            located_position const want = locate_over_every_unit(l.params(), list, p);
+            located_position const got = locate(l.params(), list, p);
+            ASSERT_DOUBLE_EQ(got.after_previous.x, want.after_previous.x) << "at " << p;
+            ASSERT_DOUBLE_EQ(got.after_previous.y, want.after_previous.y) << "at " << p;
+            ASSERT_DOUBLE_EQ(got.before_next.x, want.before_next.x) << "at " << p;
+            ASSERT_DOUBLE_EQ(got.before_next.y, want.before_next.y) << "at " << p;
+        }
+    }
+}
+
 TEST_F(layout_walk, a_hit_below_rows_that_offer_nothing_still_sees_a_wrapped_line_s_tail) {
     // "aaaaaaa" wraps after four characters; "b" starts in its second row;
     // below the line break only phantoms stand, which offer nothing to a
