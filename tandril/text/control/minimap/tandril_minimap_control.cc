@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/settings.h"
@@ -51,6 +52,25 @@ constexpr double hover_delay_seconds = 0.05;
 // The main view's layout height, its viewport height and its largest y
 // without scrolling past the end.
 double largest_y(TextBufferView const& v) { return std::max(v.layout_extents().y - v.viewport_size.y, 0.0); }
+
+// What a box of the same size moved straight sideways or up and down
+// changes: the strips its two moving edges sweep, each reaching `edge`
+// inside the box, where its border and corners are; between them both
+// boxes show the same translucent fill over the same text. Any other move
+// changes the two boxes' union.
+std::vector<rect> box_change(rect from, rect to, double edge) {
+    bool const same_size = from.x1 - from.x0 == to.x1 - to.x0 && from.y1 - from.y0 == to.y1 - to.y0;
+    double const dx = std::fabs(to.x0 - from.x0), dy = std::fabs(to.y0 - from.y0);
+    if (same_size && from.y0 == to.y0 && 2 * (dx + edge) < from.x1 - from.x0) {
+        return {{std::min(from.x0, to.x0), from.y0, std::max(from.x0, to.x0) + edge, from.y1},
+                {std::min(from.x1, to.x1) - edge, from.y0, std::max(from.x1, to.x1), from.y1}};
+    }
+    if (same_size && from.x0 == to.x0 && 2 * (dy + edge) < from.y1 - from.y0) {
+        return {{from.x0, std::min(from.y0, to.y0), from.x1, std::max(from.y0, to.y0) + edge},
+                {from.x0, std::min(from.y1, to.y1) - edge, from.x1, std::max(from.y1, to.y1)}};
+    }
+    return {unite(from, to)};
+}
 
 }  // namespace
 
@@ -140,8 +160,10 @@ void tandril_minimap_control::sync_scroll() {
         invalidate();
     } else if (now.box != drawn->box) {
         // The box's border and rounded corners stay inside a pixel of it.
-        rect const changed = pixel_round_out(1, unite(drawn->box, now.box));
-        invalidate_rect({changed.x0 - 1, changed.y0 - 1, changed.x1 + 1, changed.y1 + 1});
+        for (rect const& part : box_change(drawn->box, now.box, to_device_pixels(2))) {
+            rect const changed = pixel_round_out(1, part);
+            invalidate_rect({changed.x0 - 1, changed.y0 - 1, changed.x1 + 1, changed.y1 + 1});
+        }
     }
     drawn = now;
 }

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "render/geometry_ops.h"
+#include "render/skia_render_context.h"
 #include "render/ui_scale.h"
 #include "tandril/text/token/buffer/text_buffer.h"
 #include "tandril/text/token/buffer/text_buffer_view.h"
@@ -223,13 +226,75 @@ TEST(minimap, a_sync_redraws_the_whole_miniature_only_when_it_moved_and_else_onl
             EXPECT_TRUE(seen.empty()) << c.name;
             continue;
         }
-        ASSERT_EQ(seen.size(), 1u) << c.name;
-        // Both boxes, and not the rows far from them.
-        EXPECT_LE(seen[0].y0, std::min(before.y0, after.y0)) << c.name;
-        EXPECT_GE(seen[0].y1, std::max(before.y1, after.y1)) << c.name;
-        EXPECT_LT(seen[0].y1 - seen[0].y0, 300) << c.name;
-        EXPECT_EQ(seen[0].x0, 500) << c.name;
+        ASSERT_FALSE(seen.empty()) << c.name;
+        // Both boxes' edges, and not the rows far from them.
+        rect const all = std::accumulate(seen.begin(), seen.end(), seen[0], unite);
+        EXPECT_LE(all.y0, std::min(before.y0, after.y0)) << c.name;
+        EXPECT_GE(all.y1, std::max(before.y1, after.y1)) << c.name;
+        EXPECT_LT(all.y1 - all.y0, 300) << c.name;
+        EXPECT_EQ(all.x0, 500) << c.name;
     }
+}
+
+// The miniature drawn once, then the box moved and only what the minimap
+// invalidated drawn again, against the miniature drawn whole where the box
+// now is: the pixels must be the same. A box moved straight by a little
+// redraws less than both boxes' union; any other move may redraw it all.
+TEST(minimap, a_moved_box_redraws_only_what_changed_and_the_pixels_equal_a_whole_draw) {
+    install_text_token_renderer();
+    struct case_ {
+        char const* name;
+        vec2 from, to;
+        bool border;
+        bool less_than_union;
+    };
+    case_ const cases[] = {
+        {"sideways by a character", {0, 40}, {7.7, 40}, false, true},
+        {"sideways on, with a border", {30.4, 40}, {38.1, 40}, true, true},
+        {"sideways back", {38.1, 40}, {30.4, 40}, true, true},
+        {"down by a little", {0, 40}, {0, 57}, true, true},
+        {"up by a little", {0, 57}, {0, 40}, false, true},
+        {"down by more than the box", {0, 40}, {0, 400}, true, false},
+        {"diagonally", {10, 40}, {20, 57}, true, false},
+    };
+    constexpr int width = 100, height = 300;
+    auto draw = [](tandril_minimap_control& minimap, std::vector<uint32_t>& pixels, rect part) {
+        int_rect const clip{{static_cast<int>(part.x0), static_cast<int>(part.y0)},
+                            {static_cast<int>(part.x1), static_cast<int>(part.y1)}};
+        skia_render_context context(nullptr, {pixels.data(), width, height, width}, clip, 0, 1);
+        minimap.draw(&context, part);
+    };
+    for (case_ const& c : cases) {
+        minimap_rig rig(50);
+        rig.main().get_settings()->set("draw_minimap_border", value::make_bool(c.border));
+        rig.main().set_viewport_state(c.from, c.from);
+        rig.minimap->sync_scroll();
+        std::vector<uint32_t> redrawn(width * height, 0);
+        draw(*rig.minimap, redrawn, {0, 0, width, height});
+        rect const before = rig.minimap->viewport_box();
+        rig.window.invalidations.clear();
+        rig.main().set_viewport_state(c.to, c.to);
+        rig.minimap->sync_scroll();
+        rect const after = rig.minimap->viewport_box();
+        ASSERT_FALSE(rig.window.invalidations.empty()) << c.name;
+        double area = 0;
+        for (rect r : rig.window.invalidations) {
+            r = intersect({r.x0 - 500, r.y0, r.x1 - 500, r.y1}, rect{0, 0, width, height});
+            if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+            area += (r.x1 - r.x0) * (r.y1 - r.y0);
+            draw(*rig.minimap, redrawn, r);
+        }
+        std::vector<uint32_t> whole(width * height, 0);
+        draw(*rig.minimap, whole, {0, 0, width, height});
+        int differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != redrawn[i];
+        EXPECT_EQ(differing, 0) << c.name;
+        rect const both = intersect(pixel_round_out(1, unite(before, after)), rect{0, 0, width, height});
+        if (c.less_than_union) {
+            EXPECT_LT(area, (both.x1 - both.x0) * (both.y1 - both.y0)) << c.name;
+        }
+    }
+    set_token_renderer_maker(nullptr);
 }
 
 TEST(minimap, a_dirty_part_draws_the_rows_the_whole_draw_draws_there_and_no_others) {
