@@ -180,4 +180,26 @@ public:
     double asked_x = -1;
 };
 
+// Some runs shaped narrower or wider than their clusters add up to.
+inline void vary_run_widths(run_list* list, std::mt19937& rng) {
+    for (layout_run& run : list->runs)
+        if (rng() % 4 == 0 && !(run.text.length() == 1 && run.text[0] == U'\n'))
+            run.width = static_cast<float>(10 * run.text.length() * (0.5 + (rng() % 10) / 10.0));
+}
+
+// `count` phantoms, each one of the two given with a random kind, before
+// random runs.
+inline void insert_phantoms(run_list* list, std::mt19937& rng, SP<fixed_phantom> const (&phantoms)[2], int count) {
+    for (int k = 0; k < count; ++k) {
+        size_t const at = rng() % list->runs.size();
+        list->runs.insert(list->runs.begin() + static_cast<long>(at), layout_run());
+        list->starts.insert(list->starts.begin() + static_cast<long>(at), list->starts[at]);
+        layout_run& phantom = list->runs[at];
+        phantom.text = u32substring(list->text.data() + list->starts[at], list->text.data() + list->starts[at]);
+        phantom.flags = run_phantom;
+        phantom.phantom = phantoms[rng() % 2].get();
+        phantom.phantom_kind = static_cast<uint8_t>(rng() % 5);
+    }
+}
+
 }  // namespace layout_test

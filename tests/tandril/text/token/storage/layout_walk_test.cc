@@ -389,8 +389,8 @@ int64_t hit_in_two_blocks(layout_params const& params, run_list const& list, siz
 TEST_F(layout_walk, a_hit_test_that_stops_below_the_point_finds_what_the_whole_walk_finds) {
     std::mt19937 rng(41);
     std::vector<ScopeName const*> const scope_choice{names.prose, names.code};
-    SP<fixed_phantom> phantoms[] = {SP<fixed_phantom>(new fixed_phantom(30, 20)),
-                                    SP<fixed_phantom>(new fixed_phantom(5, 4))};
+    SP<fixed_phantom> const phantoms[] = {SP<fixed_phantom>(new fixed_phantom(30, 20)),
+                                          SP<fixed_phantom>(new fixed_phantom(5, 4))};
     int const cases = token_testing::property_iterations(40);
     for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
         SCOPED_TRACE("case " + std::to_string(c));
@@ -404,20 +404,8 @@ TEST_F(layout_walk, a_hit_test_that_stops_below_the_point_finds_what_the_whole_w
         for (size_t at = list.text.size(); at-- > 0;)
             if (list.text[at] == U'\n' && rng() % 3 == 0) list.text.insert(at + 1, 1, acute);
         cut_into_runs(&list, rng, scope_choice);
-        // Runs shaped narrower or wider than their clusters add up to.
-        for (layout_run& run : list.runs)
-            if (rng() % 4 == 0 && !(run.text.length() == 1 && run.text[0] == U'\n'))
-                run.width = static_cast<float>(10 * run.text.length() * (0.5 + (rng() % 10) / 10.0));
-        for (int k = 0; k < 4; ++k) {
-            size_t const at = rng() % list.runs.size();
-            list.runs.insert(list.runs.begin() + static_cast<long>(at), layout_run());
-            list.starts.insert(list.starts.begin() + static_cast<long>(at), list.starts[at]);
-            layout_run& phantom = list.runs[at];
-            phantom.text = u32substring(list.text.data() + list.starts[at], list.text.data() + list.starts[at]);
-            phantom.flags = run_phantom;
-            phantom.phantom = phantoms[rng() % 2].get();
-            phantom.phantom_kind = static_cast<uint8_t>(rng() % 5);
-        }
+        vary_run_widths(&list, rng);
+        insert_phantoms(&list, rng, phantoms, 4);
         layout l(40, c % 2 || rng() % 2 ? 70 + rng() % 200 : FLT_MAX, rng() % 2, static_cast<float>(rng() % 6) - 2,
                  static_cast<float>(rng() % 3));
         for (int k = 0; k < 3 && rng() % 2; ++k) {
@@ -466,28 +454,16 @@ located_position locate_over_every_unit(layout_params const& params, run_list co
 TEST_F(layout_walk, locating_finds_the_points_every_cluster_of_the_walk_gives) {
     std::mt19937 rng(77);
     std::vector<ScopeName const*> const scope_choice{names.prose, names.code};
-    SP<fixed_phantom> phantoms[] = {SP<fixed_phantom>(new fixed_phantom(30, 20)),
-                                    SP<fixed_phantom>(new fixed_phantom(5, 4))};
+    SP<fixed_phantom> const phantoms[] = {SP<fixed_phantom>(new fixed_phantom(30, 20)),
+                                          SP<fixed_phantom>(new fixed_phantom(5, 4))};
     int const cases = token_testing::property_iterations(40);
     for (int c = 0; c < cases && !HasFatalFailure(); ++c) {
         SCOPED_TRACE("case " + std::to_string(c));
         run_list list;
         list.text = random_text(rng, 200 + rng() % 400);
         cut_into_runs(&list, rng, scope_choice, 1 + rng() % 12);
-        // Runs shaped narrower or wider than their clusters add up to.
-        for (layout_run& run : list.runs)
-            if (rng() % 4 == 0 && !(run.text.length() == 1 && run.text[0] == U'\n'))
-                run.width = static_cast<float>(10 * run.text.length() * (0.5 + (rng() % 10) / 10.0));
-        for (int k = 0; k < 3; ++k) {
-            size_t const at = rng() % list.runs.size();
-            list.runs.insert(list.runs.begin() + static_cast<long>(at), layout_run());
-            list.starts.insert(list.starts.begin() + static_cast<long>(at), list.starts[at]);
-            layout_run& phantom = list.runs[at];
-            phantom.text = u32substring(list.text.data() + list.starts[at], list.text.data() + list.starts[at]);
-            phantom.flags = run_phantom;
-            phantom.phantom = phantoms[rng() % 2].get();
-            phantom.phantom_kind = static_cast<uint8_t>(rng() % 5);
-        }
+        vary_run_widths(&list, rng);
+        insert_phantoms(&list, rng, phantoms, 3);
         layout l(40, rng() % 2 ? 70 + rng() % 200 : FLT_MAX, rng() % 2, static_cast<float>(rng() % 3));
         if (rng() % 2) {
             int64_t const at = static_cast<int64_t>(rng() % list.text.size());
