@@ -3,7 +3,6 @@
 #include <oniguruma.h>
 
 #include <map>
-#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -80,17 +79,11 @@ bool alike_without_case(std::u32string const& bracket_class, bool looking_behind
 }  // namespace
 
 bool class_matches_alike_without_case(std::u32string const& bracket_class, bool looking_behind) {
-    // Regexes compile on several threads at once.
-    static std::mutex answers_mutex;
     static std::map<std::pair<std::u32string, bool>, bool> answers;
     auto const key = std::make_pair(bracket_class, looking_behind);
-    {
-        std::lock_guard hold(answers_mutex);
-        auto const found = answers.find(key);
-        if (found != answers.end()) return found->second;
-    }
+    auto const found = answers.find(key);
+    if (found != answers.end()) return found->second;
     bool const answer = alike_without_case(bracket_class, looking_behind);
-    std::lock_guard hold(answers_mutex);
     // Patterns made while lexing bring classes too: the answers stay few.
     if (answers.size() >= 4096) answers.clear();
     answers.emplace(key, answer);

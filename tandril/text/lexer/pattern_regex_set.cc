@@ -255,8 +255,6 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
     return true;
 }
 
-namespace {
-
 // Whether the own engine parses the entry as its build will; the tree is
 // kept for that build.
 bool own_engine_parses(RegexCompileCache& cache, regex_list_entry const& entry) {
@@ -269,55 +267,24 @@ bool own_engine_parses(RegexCompileCache& cache, regex_list_entry const& entry) 
     return parsed.root != nullptr;
 }
 
-struct entry_hash {
-    size_t operator()(regex_list_entry const* entry) const { return hash_entry(*entry); }
-};
-struct entry_equal {
-    bool operator()(regex_list_entry const* a, regex_list_entry const* b) const { return *a == *b; }
-};
-
-}  // namespace
-
 result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache) {
-    std::vector<deferred_regex_set> one;
-    one.push_back({set, std::move(list)});
-    return defer_regex_sets(std::move(one), cache);
+    // A regex either engine takes never fails the build; one both refuse
+    // fails it now, as the build would.
+    for (regex_list_entry const& entry : list)
+        if (!own_engine_parses(cache->compile_cache, entry) && !find_onig(cache, entry, false).ok())
+            return build_regex_set(set, list, false, cache);
+    *set = PatternRegexSet{};
+    set->deferred_list = std::move(list);
+    set->deferred_cache = cache;
+    return true;
 }
 
 result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_program_cache* cache) {
-    // The distinct entries in order of first appearance, and where each
-    // entry of each list stands among them.
-    std::unordered_map<regex_list_entry const*, uint32_t, entry_hash, entry_equal> index;
-    std::vector<regex_list_entry const*> distinct;
-    std::vector<std::vector<uint32_t>> places(sets.size());
-    for (size_t s = 0; s < sets.size(); ++s) {
-        for (regex_list_entry const& entry : sets[s].list) {
-            auto [found, added] = index.try_emplace(&entry, static_cast<uint32_t>(distinct.size()));
-            if (added) distinct.push_back(&entry);
-            places[s].push_back(found->second);
-        }
-    }
-    // The own engine's parse of each (the tree kept for the build), then
-    // Oniguruma's compile of each text and flag it refuses.
-    std::vector<uint8_t> parses(distinct.size());
-    for (size_t i = 0; i < distinct.size(); ++i) parses[i] = own_engine_parses(cache->compile_cache, *distinct[i]);
-    std::vector<uint8_t> onig_refuses(distinct.size());
-    for (size_t i = 0; i < distinct.size(); ++i)
-        if (!parses[i]) onig_refuses[i] = !find_onig(cache, *distinct[i], false).ok();
-
-    for (size_t s = 0; s < sets.size(); ++s) {
-        bool refused = false;
-        for (uint32_t place : places[s])
-            refused = refused || onig_refuses[place];
-        // One both refuse fails the set as its build would.
-        if (refused) {
-            result<bool> built = build_regex_set(sets[s].set, sets[s].list, false, cache);
-            if (!built.ok()) return built;
-            continue;
-        }
-        *sets[s].set = PatternRegexSet{};
-        sets[s].set->deferred_list = std::move(sets[s].list);
-        sets[s].set->deferred_cache = cache;
+    // The cache keeps each parse and each compile, so a regex met again is
+    // checked only once.
+    for (deferred_regex_set& deferred : sets) {
+        result<bool> done = defer_regex_set(deferred.set, std::move(deferred.list), cache);
+        if (!done.ok()) return done;
     }
     return true;
 }

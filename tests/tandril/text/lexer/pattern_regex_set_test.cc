@@ -1,6 +1,7 @@
-// Deferring many regex sets at once: what the sets and the syntax's cache hold afterwards, and the error of
-// the first set holding a regex neither engine takes, are what deferring
-// each set in order gives, worked out here from the two engines directly.
+// Deferring many regex sets at once: what the sets and the syntax's cache
+// hold afterwards, and the error of the first set holding a regex neither
+// engine takes, are what deferring each set in order gives, worked out here
+// from the two engines directly.
 
 #include <gtest/gtest.h>
 
