@@ -304,12 +304,16 @@ bool tandril_text_control::cursor(int* out, double x, double y) {
     return true;
 }
 
+double tandril_text_control::gutter_edge() const {
+    return shown_rect().x0 + (view->style.fold_buttons ? text_left_edge() : text_left_edge() - 1);
+}
+
 int tandril_text_control::background_fills(background_fill (&out)[2]) const {
     rect const box = shown_rect();
     ViewStyle const& style = view->style;
     uint32_t const background = style.background_color();
     uint32_t const gutter_colour = style.globals.gutter.to_rgba32();
-    double const edge = box.x0 + (style.fold_buttons ? text_left_edge() : text_left_edge() - 1);
+    double const edge = gutter_edge();
     if (style.gutter && gutter_colour != background) {
         out[0] = {{edge, box.y0, box.x1, box.y1}, background};
         out[1] = {{box.x0, box.y0, edge, box.y1}, gutter_colour};
@@ -333,7 +337,7 @@ void tandril_text_control::draw(px_render_context* context, rect dirty) {
     rect const box = shown_rect();
     ViewStyle const& style = view->style;
     double const left = text_left_edge();
-    double const edge = box.x0 + (style.fold_buttons ? left : left - 1);
+    double const edge = gutter_edge();
     {
         // What the phantoms cover is filled by them alone.
         std::vector<rect> covered;

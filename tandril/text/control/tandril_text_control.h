@@ -400,6 +400,8 @@ private:
     // Where the phantoms' controls, drawn after this one, fill their boxes
     // with opaque colour, in this control's coordinates.
     void opaque_phantom_boxes(std::vector<rect>* out) const;
+    // Where the gutter ends and the text area begins.
+    double gutter_edge() const;
     // The fills each draw starts with: the text area and, when its colour
     // differs, the gutter. How many.
     struct background_fill {
