@@ -14,6 +14,7 @@
 #include "core/unicode/decode_utf16_unit.h"
 #include "tandril/text/token/encoding/detect_encoding.h"
 #include "tandril/text/token/encoding/gb18030.h"
+#include "tandril/text/token/encoding/well_formed_utf8.h"
 
 namespace {
 
@@ -23,34 +24,6 @@ constexpr char32_t replacement_character = 0xFFFD;
 // Characters of one hexadecimal line: 16 bytes in eight groups of four digits.
 constexpr size_t hex_line_bytes = 16;
 constexpr size_t hex_line_characters = 40;
-
-// The length of the well-formed multi-byte sequence at p (lead byte from
-// 0x80), with its code point in *cp; 0 when the bytes are anything else.
-inline int well_formed_sequence(unsigned char const* p, unsigned char const* end, char32_t* cp) {
-    unsigned const lead = p[0];
-    auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
-    if (lead < 0xC2) return 0;
-    if (lead < 0xE0) {
-        if (end - p < 2 || !continuation(p[1])) return 0;
-        *cp = (lead & 0x1F) << 6 | (p[1] & 0x3F);
-        return 2;
-    }
-    if (lead < 0xF0) {
-        if (end - p < 3 || !continuation(p[1]) || !continuation(p[2])) return 0;
-        char32_t const c = (lead & 0x0F) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3F);
-        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-        *cp = c;
-        return 3;
-    }
-    if (lead < 0xF5) {
-        if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3])) return 0;
-        char32_t const c = (lead & 0x07) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3F);
-        if (c < 0x10000 || c > 0x10FFFF) return 0;
-        *cp = c;
-        return 4;
-    }
-    return 0;
-}
 
 // UTF-8 until the input ends or a sequence is ill-formed: conversionOK,
 // sourceExhausted (the input ends inside a sequence, *in at its lead byte) or

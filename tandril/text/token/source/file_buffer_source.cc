@@ -28,6 +28,7 @@
 #include "tandril/text/token/encoding/code_point_scan.h"
 #include "tandril/text/token/encoding/normalize_line_endings.h"
 #include "tandril/text/token/encoding/text_decoder.h"
+#include "tandril/text/token/encoding/utf8_piece_scan.h"
 #include "tandril/text/token/source/file_read_queue.h"
 #include "tandril/text/token/source/hexadecimal_encoding.h"
 #include "tandril/text/token/source/load_memory_estimate.h"
@@ -46,6 +47,11 @@ constexpr size_t batch_characters = 1 << 17;
 // Chunks the pool's tasks take: enough of them in a batch that the threads
 // finish it close together.
 constexpr size_t chunk_characters = batch_characters / 16;
+// Bytes of whole lines of UTF-8 handed to the pool at a time, which its
+// threads decode: a batch several times larger for the memory it takes,
+// so the pool is woken fewer times.
+constexpr size_t utf8_batch_bytes = 1 << 19;
+constexpr size_t utf8_chunk_bytes = utf8_batch_bytes / 16;
 // Files from this size on take their blocks from pieces made resident
 // several pages at a time; a smaller one would leave most of a step unused.
 constexpr uint64_t pieces_from_bytes = 1 << 20;
@@ -111,28 +117,29 @@ private:
     size_t whole_offset = 0;
 };
 
-// Decoded characters gathered for the pool, in a buffer that the pieces are
-// decoded straight into: a string would copy each piece in, or fill its
-// room with zeros first.
-class decoded_text {
+// Decoded characters (or UTF-8 bytes) gathered for the pool, in a buffer
+// that the pieces are decoded straight into: a string would copy each piece
+// in, or fill its room with zeros first.
+template <class unit>
+class gathered_text {
 public:
-    char32_t* data() const { return characters.get(); }
+    unit* data() const { return characters.get(); }
     size_t size() const { return length; }
     bool empty() const { return length == 0; }
     void reserve(size_t n) {
         if (n <= capacity) return;
-        auto larger = std::make_unique_for_overwrite<char32_t[]>(n);
+        auto larger = std::make_unique_for_overwrite<unit[]>(n);
         std::copy_n(characters.get(), length, larger.get());
         characters = std::move(larger);
         capacity = n;
     }
     // Room for n more characters after the text, which grow() takes in.
-    char32_t* room_for(size_t n) {
+    unit* room_for(size_t n) {
         if (length + n > capacity) reserve(std::max(length + n, 2 * capacity));
         return characters.get() + length;
     }
     void grow(size_t n) { length += n; }
-    void append(char32_t const* begin, char32_t const* end) {
+    void append(unit const* begin, unit const* end) {
         size_t const n = static_cast<size_t>(end - begin);
         std::copy(begin, end, room_for(n));
         grow(n);
@@ -142,17 +149,19 @@ public:
         characters.reset();
         length = capacity = 0;
     }
-    void swap(decoded_text& other) {
+    void swap(gathered_text& other) {
         std::swap(characters, other.characters);
         std::swap(length, other.length);
         std::swap(capacity, other.capacity);
     }
 
 private:
-    std::unique_ptr<char32_t[]> characters;
+    std::unique_ptr<unit[]> characters;
     size_t length = 0;
     size_t capacity = 0;
 };
+
+using decoded_text = gathered_text<char32_t>;
 
 // The first line of a decoded piece: leading line feeds skipped, up to the
 // next line feed, within the piece's first 1024 characters.
@@ -191,7 +200,12 @@ struct file_load final : file_read_job {
     task_pool* pool = nullptr;      // while the pool builds the text
     decoded_text batch;             // decoded text not yet appended
     decoded_text building;          // the lines the pool is building
-    TokenStorage::loaded_batch_ptr built_lines;  // the pool's batch, of `building`
+    TokenStorage::loaded_batch_ptr built_lines;  // the pool's batch, of `building` or `utf8_building`
+    // While the pieces are well-formed UTF-8 without carriage returns, the
+    // pool decodes them: the bytes not yet handed over and those it builds.
+    bool utf8_lines = false;
+    gathered_text<char> utf8_batch;
+    gathered_text<char> utf8_building;
 
     void run(lexer_scratch* scratch) override {
         read(scratch);
@@ -224,9 +238,20 @@ struct file_load final : file_read_job {
     // Appends decoded text, gathering whole lines for the pool when it can
     // build them; text decoded at decode_target's place is taken as it is.
     void add_text(char32_t const* begin, char32_t const* end, lexer_scratch* scratch);
+    // Hands the batch to the pool once it is full, up to its last line break.
+    void queue_full_batch(lexer_scratch* scratch);
+    // Takes the piece the decoder holds as it is when it can go to the pool
+    // in UTF-8, with what decoding it on this thread would have noted;
+    // otherwise decodes the bytes gathered so far and returns false, and
+    // this piece and the rest are decoded here.
+    bool take_utf8_piece(text_decoder* decoder, size_t new_bytes, int32_t* line_state, lexer_scratch* scratch);
+    // Carries the decoded text not yet handed over into the UTF-8 bytes.
+    void start_utf8_lines();
+    void stop_utf8_lines(lexer_scratch* scratch);
     // Appends the lines the pool is building, then what is gathered on this
     // thread.
     void append_batch(lexer_scratch* scratch) {
+        if (utf8_lines) stop_utf8_lines(scratch);
         if (built_lines) storage->finish_loaded_lines(std::move(built_lines));
         append(batch.data(), batch.data() + batch.size(), scratch);
         batch.clear();
@@ -249,6 +274,8 @@ struct file_load final : file_read_job {
         drop_storage();
         batch.release();
         building.release();
+        utf8_batch.release();
+        utf8_building.release();
         contents.clear();
         contents.shrink_to_fit();
         CORVANE_LOG_HERE << "not enough memory to open " << path;
@@ -337,6 +364,10 @@ void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
         if (n < 0) return fail_reading(file->error);
         if (n == 0) break;
         bytes_read += static_cast<uint64_t>(n);
+        if (utf8_lines && take_utf8_piece(&decoder, static_cast<size_t>(n), &line_state, scratch)) {
+            if (!fits_in_memory(std::max<uint64_t>(file_size, bytes_read), decoder.encoding)) return;
+            continue;
+        }
         char32_t* const begin = decode_target(&decoder);
         if (decoder.decode_into(begin, static_cast<size_t>(n), false) == decode_fell_back) {
             CORVANE_LOG_HERE << "unable to auto detect encoding for " << display_path(path)
@@ -359,6 +390,11 @@ void file_load::read_file(file_reader* file, lexer_scratch* scratch) {
             syntax_chosen = true;
             task_pool* const threads = global_task_pool();
             if (threads && threads->worker_count() > 1 && storage->takes_loaded_lines()) pool = threads;
+            text_encoding const e = decoder.encoding;
+            utf8_lines = pool && (e == encoding_undefined || e == encoding_utf8 || e == encoding_utf8_bom);
+            add_text(begin, end, scratch);
+            if (utf8_lines) start_utf8_lines();
+            continue;
         }
         add_text(begin, end, scratch);
     }
@@ -376,6 +412,10 @@ void file_load::add_text(char32_t const* begin, char32_t const* end, lexer_scrat
         batch.grow(static_cast<size_t>(end - begin));
     else
         batch.append(begin, end);
+    queue_full_batch(scratch);
+}
+
+void file_load::queue_full_batch(lexer_scratch* scratch) {
     if (batch.size() < batch_characters) return;
     char32_t const* const last = std::find(std::make_reverse_iterator(batch.data() + batch.size()),
                                            std::make_reverse_iterator(batch.data()), U'\n')
@@ -393,6 +433,69 @@ void file_load::add_text(char32_t const* begin, char32_t const* end, lexer_scrat
     batch.clear();
     batch.reserve(batch_characters + text_decoder::output_size);
     batch.append(last, building.data() + building.size());
+}
+
+bool file_load::take_utf8_piece(text_decoder* decoder, size_t new_bytes, int32_t* line_state,
+                                lexer_scratch* scratch) {
+    char* const bytes = decoder->input.get();
+    char const* const end = bytes + decoder->pending + new_bytes;
+    utf8_piece const piece = scan_utf8_piece(bytes, end);
+    if (piece.carriage_return || (piece.end != end && !is_unfinished_utf8(piece.end, end))) {
+        stop_utf8_lines(scratch);
+        return false;
+    }
+    // What decoding would have noted: the encoding once a character beyond
+    // ASCII came, the bytes and lines seen, and whether the text ends in a
+    // line feed that a carriage return next would pair with.
+    if (piece.non_ascii && decoder->encoding == encoding_undefined) decoder->encoding = encoding_utf8;
+    seen.bytes = bytes_read;
+    seen.characters += piece.characters;
+    seen.lines += piece.line_feeds;
+    if (piece.end != bytes) *line_state = piece.end[-1] == '\n' ? line_state_after_lf : line_state_none;
+    if (utf8_batch.empty()) utf8_batch.reserve(utf8_batch_bytes + piece_bytes);
+    utf8_batch.append(bytes, piece.end);
+    decoder->pending = static_cast<uint64_t>(end - piece.end);
+    std::memmove(bytes, piece.end, decoder->pending);
+    if (utf8_batch.size() < utf8_batch_bytes) return true;
+    char const* const last = static_cast<char const*>(memrchr(utf8_batch.data(), '\n', utf8_batch.size()));
+    // A line this long goes on as decoded text.
+    if (!last) {
+        stop_utf8_lines(scratch);
+        return true;
+    }
+    built_lines = storage->queue_loaded_utf8_lines(substring(utf8_batch.data(), last + 1), pool,
+                                                   std::move(built_lines), utf8_chunk_bytes);
+    utf8_building.swap(utf8_batch);
+    utf8_batch.clear();
+    utf8_batch.reserve(utf8_batch_bytes + piece_bytes);
+    utf8_batch.append(last + 1, utf8_building.data() + utf8_building.size());
+    return true;
+}
+
+void file_load::start_utf8_lines() {
+    u32substring const text(batch.data(), batch.data() + batch.size());
+    utf8_batch.reserve(utf8_batch_bytes + piece_bytes);
+    size_t const n = convert_utf32_to_utf8(text, utf8_batch.room_for(utf8_encoded_size(text))).length();
+    // Decoded text holds no surrogates, which would not encode.
+    if (n == 0 && !text.empty()) {
+        utf8_lines = false;
+        return;
+    }
+    utf8_batch.grow(n);
+    batch.clear();
+}
+
+void file_load::stop_utf8_lines(lexer_scratch* scratch) {
+    utf8_lines = false;
+    if (utf8_batch.empty()) return;
+    // Well-formed without carriage returns: decoding gives the text as it is.
+    text_encoding encoding = encoding_utf8;
+    char const* in = utf8_batch.data();
+    char32_t* out = batch.room_for(utf8_batch.size() + 1);
+    decode_text(&encoding, fallback_encoding, true, &in, in + utf8_batch.size(), &out, utf8_batch.size() + 1, true);
+    batch.grow(static_cast<size_t>(out - (batch.data() + batch.size())));
+    utf8_batch.clear();
+    queue_full_batch(scratch);
 }
 
 bool file_load::fits_in_memory(uint64_t input_bytes, text_encoding decoded_as) {

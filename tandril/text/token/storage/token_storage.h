@@ -652,6 +652,11 @@ public:
     using loaded_batch_ptr = std::unique_ptr<loaded_batch, loaded_batch_deleter>;
     loaded_batch_ptr queue_loaded_lines(u32substring text, task_pool* pool, loaded_batch_ptr previous,
                                         std::size_t chunk_characters = 1 << 14);
+    // The same for lines still in UTF-8, which the pool's threads decode:
+    // the bytes must be well-formed UTF-8 without carriage returns, in
+    // chunks of about `chunk_bytes`.
+    loaded_batch_ptr queue_loaded_utf8_lines(substring bytes, task_pool* pool, loaded_batch_ptr previous,
+                                             std::size_t chunk_bytes = 1 << 14);
     void finish_loaded_lines(loaded_batch_ptr batch);
 
 private:
@@ -661,6 +666,10 @@ private:
     std::vector<memory_arena> loading_arenas;
     // The runs each record found last, kept from chunk to chunk of a load.
     std::vector<recent_runs> loading_recent;
+    // The characters each record decodes a chunk of UTF-8 into.
+    std::vector<std::vector<char32_t>> loading_text;
+    // Starts the pool building the batch's chunks.
+    loaded_batch_ptr queue_loaded_chunks(loaded_batch_ptr batch, task_pool* pool, loaded_batch_ptr previous);
     // Waits for the batch's runs, then hands the arenas' blocks to runs_arena.
     void take_loaded_runs(loaded_batch* batch);
     // Fills blocks at the end from the built batch's runs.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "core/semaphore.h"
@@ -18,6 +19,7 @@
 #include "tandril/text/lexer/lexer_state.h"
 #include "tandril/text/lexer/plain_text_context.h"
 #include "tandril/text/lexer/plain_tokenise.h"
+#include "tandril/text/token/encoding/decode_text.h"
 #include "tandril/text/token/storage/token_storage.h"
 
 namespace {
@@ -52,12 +54,14 @@ private:
 };
 
 // The text cut into chunks of whole lines, each ending at the first line
-// break from `chunk_characters` on.
-std::vector<u32substring> chunks_of(u32substring text, std::size_t chunk_characters) {
-    std::vector<u32substring> chunks;
-    for (char32_t const* begin = text.begin; begin != text.end;) {
-        char32_t const* end = begin + std::min<std::size_t>(text.end - begin, chunk_characters);
-        if (end != text.end) end = std::find(end - 1, text.end, U'\n');
+// break from `chunk_size` on.
+template <class Text>
+std::vector<Text> chunks_of(Text text, std::size_t chunk_size) {
+    using unit = std::remove_cvref_t<decltype(*text.begin)>;
+    std::vector<Text> chunks;
+    for (auto begin = text.begin; begin != text.end;) {
+        auto end = begin + std::min<std::size_t>(text.end - begin, chunk_size);
+        if (end != text.end) end = std::find(end - 1, text.end, unit('\n'));
         if (end != text.end) ++end;
         chunks.emplace_back(begin, end);
         begin = end;
@@ -97,11 +101,23 @@ text_counts sum_of(packed_counts const* begin, packed_counts const* end) {
     return counts;
 }
 
+// Well-formed UTF-8 decoded into the buffer, which grows to hold it.
+u32substring decoded(substring utf8, std::vector<char32_t>* buffer) {
+    if (buffer->size() < utf8.length() + 1) buffer->resize(utf8.length() + 1);
+    text_encoding encoding = encoding_utf8;
+    char const* in = utf8.begin;
+    char32_t* out = buffer->data();
+    decode_text(&encoding, encoding_undefined, true, &in, utf8.end, &out, buffer->size(), true);
+    return u32substring(buffer->data(), out);
+}
+
 }  // namespace
 
-// One chunk's runs with their counts.
+// One chunk's runs with their counts. A chunk given in UTF-8 is decoded
+// where it is built, into its thread's characters.
 struct loaded_chunk {
     u32substring text;
+    substring utf8;
     std::vector<TokenRun const*> runs;
     std::vector<packed_counts> counts;
 };
@@ -254,9 +270,47 @@ void TokenStorage::append_loaded_lines(u32substring text, task_pool* pool, std::
     finish_loaded_lines(queue_loaded_lines(text, pool, nullptr, chunk_characters));
 }
 
+namespace {
+
+// Source text has about one run in six characters; the lists are reserved
+// for one in five. Made on the caller's thread, they leave the tasks'
+// threads holding only the runs' memory.
+void reserve_runs(loaded_chunk* chunk, std::size_t units) {
+    std::size_t const expected = units / 5 + 16;
+    chunk->runs.reserve(expected);
+    chunk->counts.reserve(expected);
+}
+
+}  // namespace
+
 TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring text, task_pool* pool,
                                                                 loaded_batch_ptr previous,
                                                                 std::size_t chunk_characters) {
+    std::vector<u32substring> const pieces = chunks_of(text, chunk_characters);
+    loaded_batch_ptr batch(new loaded_batch);
+    batch->chunks.resize(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        batch->chunks[i].text = pieces[i];
+        reserve_runs(&batch->chunks[i], pieces[i].length());
+    }
+    return queue_loaded_chunks(std::move(batch), pool, std::move(previous));
+}
+
+TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_utf8_lines(substring bytes, task_pool* pool,
+                                                                     loaded_batch_ptr previous,
+                                                                     std::size_t chunk_bytes) {
+    std::vector<substring> const pieces = chunks_of(bytes, chunk_bytes);
+    loaded_batch_ptr batch(new loaded_batch);
+    batch->chunks.resize(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        batch->chunks[i].utf8 = pieces[i];
+        reserve_runs(&batch->chunks[i], pieces[i].length());
+    }
+    return queue_loaded_chunks(std::move(batch), pool, std::move(previous));
+}
+
+TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_chunks(loaded_batch_ptr batch, task_pool* pool,
+                                                                 loaded_batch_ptr previous) {
     if (previous) take_loaded_runs(previous.get());
     if (size() == 0 && !previous) {
         // As the first insertion: nothing recorded of an earlier text holds.
@@ -264,9 +318,6 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
         relex.branch_state.rejected_ranges.clear();
         relex.branch_state.set_initializing(0);
     }
-    std::vector<u32substring> const pieces = chunks_of(text, chunk_characters);
-    loaded_batch_ptr batch(new loaded_batch);
-    batch->chunks.resize(pieces.size());
     // One arena per record of the pool, which runs the tasks only on its
     // records, and one more for any other thread. Each chunk's arena would
     // leave the unused end of its last block to the storage; these lend the
@@ -278,16 +329,7 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
         for (memory_arena& arena : loading_arenas) arena.copy_setup_from(runs_arena);
     }
     if (loading_recent.size() < other_thread + 1) loading_recent.resize(other_thread + 1, recent_runs(12));
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        loaded_chunk& chunk = batch->chunks[i];
-        chunk.text = pieces[i];
-        // Source text has about one run in six characters; the lists are
-        // reserved for one in five. Made here, they leave the tasks' threads
-        // holding only the runs' memory.
-        std::size_t const expected = pieces[i].length() / 5 + 16;
-        chunk.runs.reserve(expected);
-        chunk.counts.reserve(expected);
-    }
+    if (loading_text.size() < other_thread + 1) loading_text.resize(other_thread + 1);
     // A syntax's compiled form is made once and kept, and a context without
     // rules is only read by plain tokenising, so the tasks take no lock on
     // the syntax: holding it through the whole load would stall every other
@@ -304,13 +346,15 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring tex
     auto build_chunk = [this, context, building, other_thread](std::size_t i) {
         std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
         try {
-            loaded_text_builder(this, context, &building->chunks[i], &loading_arenas[record], &loading_recent[record])
-                .build();
+            loaded_chunk* const chunk = &building->chunks[i];
+            if (!chunk->utf8.empty()) chunk->text = decoded(chunk->utf8, &loading_text[record]);
+            loaded_text_builder(this, context, chunk, &loading_arenas[record], &loading_recent[record]).build();
+            if (!chunk->utf8.empty()) chunk->text = u32substring();
         } catch (std::bad_alloc const&) {
             building->out_of_memory.store(true, std::memory_order_relaxed);
         }
     };
-    std::size_t const n = pieces.size();
+    std::size_t const n = building->chunks.size();
     // A pool without threads would never run the tasks.
     if (pool->worker_count() > 1) {
         // One more than the chunks while they are being queued.
@@ -339,6 +383,7 @@ void TokenStorage::finish_loaded_lines(loaded_batch_ptr batch) {
     take_loaded_runs(batch.get());
     join_loaded_runs(*batch);
     loading_recent.clear();
+    loading_text.clear();
     dcheck_sound();
 }
 

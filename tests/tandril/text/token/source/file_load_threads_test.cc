@@ -13,6 +13,8 @@
 #include "core/task_pool.h"
 #include "core/tempfile.h"
 #include "core/utf_conversions.h"
+#include "tandril/text/token/encoding/normalize_line_endings.h"
+#include "tandril/text/token/encoding/text_decoder.h"
 #include "tandril/text/token/source/file_buffer_source.h"
 #include "tandril/text/token/source/file_read_queue.h"
 #include "tandril/text/token/storage/token_block_pieces.h"
@@ -213,6 +215,85 @@ TEST_F(file_load_threads, a_file_of_a_megabyte_or_more_takes_its_blocks_from_pie
         EXPECT_EQ(pieced, lines.size() >= (1u << 20) ? made : 0u);
         storage.reset();
         EXPECT_EQ(token_block_pieces::live_pieces(), before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The file decoded on one thread as the reader takes it, in pieces of
+// 32768 bytes, and its line breaks normalised: what a load must give,
+// whichever thread decodes the pieces.
+std::u32string decoded_in_pieces(std::string const& bytes, text_encoding* encoding) {
+    text_decoder decoder(encoding_undefined, encoding_windows_1252, true);
+    std::u32string text;
+    int32_t line_state = line_state_none;
+    auto take = [&] {
+        text.append(decoder.output.get(),
+                    normalize_line_endings(decoder.output.get(), decoder.output_end, &line_state));
+    };
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t const n = std::min<std::size_t>(text_decoder::input_size - decoder.pending, bytes.size() - at);
+        std::copy_n(bytes.data() + at, n, decoder.input.get() + decoder.pending);
+        decoder.decode(n, false);
+        take();
+        at += n;
+    }
+    decoder.decode(0, true);
+    take();
+    *encoding = decoder.encoding;
+    return text;
+}
+
+TEST_F(file_load_threads, utf8_lines_left_to_the_pool_give_the_text_runs_and_encoding_of_decoding_on_one_thread) {
+    // Lines with LF alone, long enough for several batches of UTF-8.
+    std::string const lf = lines_ending_in("\n", 2600000);
+    std::string ascii = lf;
+    for (char& b : ascii)
+        if (b & 0x80) b = 'u';
+    constexpr std::size_t piece = 32768;
+    auto at_piece_end = [&](std::size_t n, std::string const& bytes) {
+        return lf.substr(0, n * piece - 1) + bytes + lf.substr(n * piece - 1);
+    };
+    struct case_ {
+        char const* name;
+        std::string bytes;
+    };
+    case_ const cases[] = {
+        {"LF lines", lf},
+        {"a character split between pieces", at_piece_end(9, "\xe5\x90\x8d")},
+        {"a four-byte character split between pieces", at_piece_end(20, "\xf0\x9f\x98\x80")},
+        {"a carriage return after several batches", at_piece_end(40, "\r\n")},
+        {"a CR alone after several batches", at_piece_end(40, "x\rz")},
+        // ASCII, so that every piece takes 32768 bytes.
+        {"an LF before a CR split between pieces",
+         ascii.substr(0, 40 * piece - 1) + "\n\rq" + ascii.substr(40 * piece)},
+        {"a byte that is not UTF-8 after several batches", at_piece_end(30, "\xff")},
+        {"a surrogate after several batches", at_piece_end(30, "\xed\xa0\x80")},
+        {"NULs", at_piece_end(5, std::string("a\0b\0\n", 5))},
+        {"a line longer than a batch after several batches",
+         lf.substr(0, 1200000) + std::string(700000, 'w') + "\n" + lf.substr(0, 900000)},
+        {"ASCII until a character after several batches", ascii + "\xc3\xa9\n" + ascii.substr(0, 100000)},
+        {"ASCII until a byte that is not UTF-8", ascii + "\xe9\n" + ascii.substr(0, 100000)},
+        {"ASCII throughout", ascii},
+        {"a byte order mark", "\xef\xbb\xbf" + lf},
+        {"ending inside a character", lf + "\xe5\x90"},
+        {"ending without a line break", lf + "tail"},
+    };
+    for (case_ const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TokenStorage> const storage = loaded(c.bytes);
+        ASSERT_NE(storage, nullptr);
+        text_encoding encoding = encoding_undefined;
+        std::u32string const text = decoded_in_pieces(c.bytes, &encoding);
+        ASSERT_GT(text.size(), 800000u);
+        EXPECT_TRUE(token_storage_check::text_of(*storage) == text);
+        EXPECT_EQ(storage->encoding(), encoding);
+        EXPECT_EQ(token_storage_check::check(*storage), "");
+        std::unique_ptr<TokenStorage> const oracle = inserted(text);
+        EXPECT_TRUE(runs_of(*storage) == runs_of(*oracle));
+        EXPECT_EQ(storage->relex_points(), oracle->relex_points());
     }
 }
 
