@@ -101,6 +101,10 @@ text_counts sum_of(packed_counts const* begin, packed_counts const* end) {
     return counts;
 }
 
+// Chunks of UTF-8 are decoded a few lines at a time, into a buffer that
+// stays in the processor's nearest cache while they are lexed and interned.
+constexpr std::size_t decoded_step_bytes = 4096;
+
 // Well-formed UTF-8 decoded into the buffer, which grows to hold it.
 u32substring decoded(substring utf8, std::vector<char32_t>* buffer) {
     if (buffer->size() < utf8.length() + 1) buffer->resize(utf8.length() + 1);
@@ -131,13 +135,13 @@ public:
                         recent_runs* recent)
         : storage(storage), context(context), chunk(chunk), arena(arena), recent(recent) {}
 
-    // Cuts the text as plain_tokenise cuts each of its lines, the line's
+    // Cuts whole lines as plain_tokenise cuts each of them, the line's
     // first token holding the context, straight into requests.
-    void build() {
+    void build(u32substring text) {
         ScopeName const* const scope = context_scope(context);
-        char32_t const* const end = chunk->text.end;
+        char32_t const* const end = text.end;
         bool line_start = true;
-        for (char32_t const* at = chunk->text.begin; at != end;) {
+        for (char32_t const* at = text.begin; at != end;) {
             requests.clear();
             // Whole lines up to a batch of runs.
             while (at != end && (requests.size() < batch_runs || !line_start)) {
@@ -347,9 +351,10 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_chunks(loaded_batch_pt
         std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
         try {
             loaded_chunk* const chunk = &building->chunks[i];
-            if (!chunk->utf8.empty()) chunk->text = decoded(chunk->utf8, &loading_text[record]);
-            loaded_text_builder(this, context, chunk, &loading_arenas[record], &loading_recent[record]).build();
-            if (!chunk->utf8.empty()) chunk->text = u32substring();
+            loaded_text_builder builder(this, context, chunk, &loading_arenas[record], &loading_recent[record]);
+            if (chunk->utf8.empty()) return builder.build(chunk->text);
+            for (substring const lines : chunks_of(chunk->utf8, decoded_step_bytes))
+                builder.build(decoded(lines, &loading_text[record]));
         } catch (std::bad_alloc const&) {
             building->out_of_memory.store(true, std::memory_order_relaxed);
         }
