@@ -200,12 +200,13 @@ struct file_load final : file_read_job {
     task_pool* pool = nullptr;      // while the pool builds the text
     decoded_text batch;             // decoded text not yet appended
     decoded_text building;          // the lines the pool is building
-    TokenStorage::loaded_batch_ptr built_lines;  // the pool's batch, of `building` or `utf8_building`
     // While the pieces are well-formed UTF-8 without carriage returns, the
     // pool decodes them: the bytes not yet handed over and those it builds.
     bool utf8_lines = false;
     gathered_text<char> utf8_batch;
     gathered_text<char> utf8_building;
+    // The pool's batch, of `building` or `utf8_building`, which outlive it.
+    TokenStorage::loaded_batch_ptr built_lines;
 
     void run(lexer_scratch* scratch) override {
         read(scratch);
