@@ -18,6 +18,7 @@
 #include "core/mx3.h"
 #include "core/path_functions.h"
 #include "core/read_file.h"
+#include "core/thread.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ std::atomic<bool> claimed{false};
 int reports_fd = -1;
 int handler_pid = 0;
 std::string annotations;  // "key: value\n" lines
+
+// The "hash: N\n" line of the running program, written by the thread that
+// reads the program (tens of megabytes) and published by `hashed`; a crash
+// before then reports without it.
+char hash_line[40];
+size_t hash_line_length = 0;
+std::atomic<bool> hashed{false};
 std::string upload_host;
 unsigned crash_count = 0;
 
@@ -104,6 +112,7 @@ void on_crash(int signal_number, siginfo_t* info, void*) {
         head.number(uintptr_t(handler_pid), 10);
         head.text("\n");
         head.text(annotations.data(), annotations.size());
+        if (hashed.load(std::memory_order_acquire)) head.text(hash_line, hash_line_length);
         head.text("backtrace:\n");
         write_all(fd, head.data(), head.size());
         void* frames[max_frames];
@@ -143,6 +152,21 @@ void add_annotation(char const* key, std::string const& value) {
     annotations += '\n';
 }
 
+void* hash_executable(void*) {
+    set_current_thread_name("crash_hash");
+    std::string executable;
+    if (read_file(this_executable_path().c_str(), &executable, max_hashed_executable_size, nullptr)) {
+        report_writer line;
+        line.text("hash: ");
+        line.number(uintptr_t(mx3_hash_bytes(executable.data(), executable.size(), 7)), 10);
+        line.text("\n");
+        memcpy(hash_line, line.data(), line.size());
+        hash_line_length = line.size();
+        hashed.store(true, std::memory_order_release);
+    }
+    return nullptr;
+}
+
 // Parses "<decimal>:<decimal>" with nothing else around it.
 bool parse_handler_id(std::string const& id, long* fd, long* pid) {
     char const* p = id.c_str();
@@ -163,10 +187,10 @@ bool parse_handler_id(std::string const& id, long* fd, long* pid) {
 bool register_crash_handler(std::string&& ident, std::string const& data_dir) {
     if (claimed.exchange(true)) return false;
     std::string folder = data_dir + "/Crash Reports";
-    int fd = -1;
-    if (create_dir_and_parents(folder.c_str(), 0700))
-        // Left open across exec: children attach through this descriptor.
-        fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    // Made by the first start, found by every later one.
+    (void)create_dir_and_parents(folder.c_str(), 0700);
+    // Left open across exec: children attach through this descriptor.
+    int const fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) {
         claimed = false;
         return false;
@@ -174,9 +198,6 @@ bool register_crash_handler(std::string&& ident, std::string const& data_dir) {
     reports_fd = fd;
     handler_pid = getpid();
     add_annotation("ident", ident);
-    std::string executable;
-    if (read_file(this_executable_path().c_str(), &executable, max_hashed_executable_size, nullptr))
-        add_annotation("hash", std::to_string(mx3_hash_bytes(executable.data(), executable.size(), 7)));
     if (!install_signal_handler()) {
         close(fd);
         reports_fd = -1;
@@ -185,8 +206,16 @@ bool register_crash_handler(std::string&& ident, std::string const& data_dir) {
         claimed = false;
         return false;
     }
+    // Reading and hashing the program took the start 70 ms.
+    thread_handle const hashing = create_thread(&hash_executable, nullptr);
+    if (hashing)
+        detach_thread(hashing);
+    else
+        hash_executable(nullptr);
     return true;
 }
+
+bool crash_report_hash_ready() { return hashed.load(std::memory_order_acquire); }
 
 bool register_editor_crash_handler() {
     if (is_development_mode()) return false;

@@ -22,9 +22,14 @@
 #include <string>
 
 // Starts crash reporting for this process, writing into
-// data_dir + "/Crash Reports". Only the first successful call in a process
-// (registration or attachment) does anything; later calls return false.
+// data_dir + "/Crash Reports", made when missing. Only the first successful
+// call in a process (registration or attachment) does anything; later calls
+// return false. The program's hash joins the reports once a thread of its
+// own has read the program.
 bool register_crash_handler(std::string&& ident, std::string const& data_dir);
+
+// Whether the reports carry the program's hash yet.
+bool crash_report_hash_ready();
 
 // The editor's start-up call: registers "corvane_text_4215" with the local
 // data folder, except when the program runs from a build tree. True when

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "core/string_buffer.h"
+#include "core/thread.h"
 
 struct curl_api {
     CURLcode (*curl_global_init)(long flags);
@@ -84,15 +85,30 @@ curl_api const* load_curl_api(char const* library_name, char const* reported_nam
     return new curl_api(api);
 }
 
+curl_api const* default_curl_api() {
+    // Opening libcurl opens some twenty libraries of its own: a static
+    // initialiser doing it held the start of main back by over 10 ms.
+    static curl_api const* const process_curl_api = load_curl_api("libcurl.so.4", "libcurl.so");
+    return process_curl_api;
+}
+
 namespace {
 
-// Loaded while the program starts, so that a missing libcurl is reported
-// then rather than at the first request.
-curl_api const* const process_curl_api = load_curl_api("libcurl.so.4", "libcurl.so");
+void* load_in_background(void*) {
+    set_current_thread_name("load_curl");
+    default_curl_api();
+    return nullptr;
+}
 
 }  // namespace
 
-curl_api const* default_curl_api() { return process_curl_api; }
+void load_default_curl_api_in_background() {
+    thread_handle const thread = create_thread(&load_in_background, nullptr);
+    if (thread)
+        detach_thread(thread);
+    else
+        default_curl_api();
+}
 
 bool http_perform(http_request const& request, http_connection_handler* handler) {
     return http_perform(request, handler, http_timeouts(), default_curl_api());

@@ -90,9 +90,16 @@ struct curl_api;
 curl_api const* load_curl_api(char const* library_name);
 curl_api const* load_curl_api(char const* library_name, char const* reported_name);
 
-// The process-wide "libcurl.so.4", loaded while the program starts and
-// reported as "libcurl.so"; null without it.
+// The process-wide "libcurl.so.4", reported as "libcurl.so"; null without
+// it. Loaded by the first call, on whichever thread makes it; a call made
+// meanwhile on another thread waits for that load.
 curl_api const* default_curl_api();
+
+// Loads the process-wide library on a thread of its own, so that a missing
+// libcurl is reported while the program starts rather than at its first
+// request, without the main thread waiting for the library and the many it
+// pulls in. Does nothing more once the library is loaded.
+void load_default_curl_api_in_background();
 
 // Performs the request on the calling thread; true when the transfer
 // succeeded with a status below 400. With no library (null `curl`) or no

@@ -24,6 +24,7 @@
 #include "app/startup/startup_tasks.h"
 #include "app/windows/application_window_list.h"
 #include "core/application_paths.h"
+#include "core/http_client.h"
 #include "core/main_thread_queue.h"
 #include "platform/dialogs/message_dialogs.h"
 #include "platform/interfaces/window.h"
@@ -125,6 +126,7 @@ application_window_list* start_windows(app_loader* loader) {
     startup_actions actions;
     actions.open_file_reading = [] { open_file_read_gate(); };
     actions.start_plugin_runners = [modules, preferences = loader->preferences()] { start_runners(modules, *preferences); };
+    actions.load_network_library = [] { load_default_curl_api_in_background(); };
     actions.load_snippets = [text = base->text_services()] {
         if (text && text->snippets) text->snippets->load_all();
     };

@@ -7,6 +7,7 @@
 void post_startup_tasks(startup_actions actions, task_poster& post) {
     post(0, std::move(actions.open_file_reading));
     post(200, std::move(actions.start_plugin_runners));
+    post(200, std::move(actions.load_network_library));
     if (actions.show_notice) {
         post(250, [show = std::move(actions.show_notice)]() mutable { std::move(show)(safe_mode_notice()); });
     }

@@ -2,7 +2,8 @@
 // What start-up leaves to the main loop once the first window is up, each
 // after its delay: file reading opens at once (loads queued by the session
 // and the command line start then), the plug-in runners start after
-// 200 ms, the notice of safe mode comes after 250 ms and the snippets load
+// 200 ms and the network library starts loading then (past the first
+// frame), the notice of safe mode comes after 250 ms and the snippets load
 // after 500 ms.
 
 #include <string>
@@ -14,6 +15,7 @@ class resource_loader;
 struct startup_actions {
     function<void() &&> open_file_reading;
     function<void() &&> start_plugin_runners;
+    function<void() &&> load_network_library;
     function<void() &&> load_snippets;
     // Shows a message; empty outside safe mode.
     function<void(std::string const& message) &&> show_notice;

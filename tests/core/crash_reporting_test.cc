@@ -57,10 +57,22 @@ std::string expected_hash_line() {
     return "hash: " + std::to_string(mx3_hash_bytes(exe.data(), exe.size(), 7)) + "\n";
 }
 
+// Waits, in a child, until its reports carry the program's hash; false
+// after 60 s.
+bool wait_for_hash() {
+    for (int waited = 0; !crash_report_hash_ready(); ++waited) {
+        if (waited == 60000) return false;
+        usleep(1000);
+    }
+    return true;
+}
+
 TEST(CrashReporting, forced_crash_leaves_one_report_with_signal_and_annotations) {
     temporary_folder data;
+    std::string const hash_line = expected_hash_line();
     int status = run_in_child([&] {
         if (!register_crash_handler("test_ident_1", data.path())) return 2;
+        if (!hash_line.empty() && !wait_for_hash()) return 3;
         deliberately_crash_for_testing();
     });
     ASSERT_TRUE(killed_by_segv(status)) << status;
@@ -69,7 +81,6 @@ TEST(CrashReporting, forced_crash_leaves_one_report_with_signal_and_annotations)
     std::string const& report = reports[0];
     EXPECT_EQ(report.rfind("signal: 11\naddress: 0x0\n", 0), 0u) << report;
     EXPECT_NE(report.find("\nident: test_ident_1\n"), std::string::npos) << report;
-    std::string hash_line = expected_hash_line();
     if (hash_line.empty())
         EXPECT_EQ(report.find("\nhash: "), std::string::npos) << report;
     else
@@ -77,6 +88,22 @@ TEST(CrashReporting, forced_crash_leaves_one_report_with_signal_and_annotations)
     size_t trace = report.find("backtrace:\n");
     ASSERT_NE(trace, std::string::npos);
     EXPECT_NE(report.find("[0x", trace), std::string::npos) << "no frames: " << report;
+}
+
+// Every start after the first finds the folder the first one made.
+TEST(CrashReporting, a_later_start_reports_into_the_folder_an_earlier_one_made) {
+    temporary_folder data;
+    int const first = run_in_child([&] { return register_crash_handler("first", data.path()) ? 0 : 2; });
+    ASSERT_TRUE(WIFEXITED(first) && WEXITSTATUS(first) == 0) << first;
+    ASSERT_TRUE(std::filesystem::is_directory(data.path() + "/Crash Reports"));
+    int const later = run_in_child([&] {
+        if (!register_crash_handler("later", data.path())) return 2;
+        deliberately_crash_for_testing();
+    });
+    ASSERT_TRUE(killed_by_segv(later)) << later;
+    auto reports = reports_in(data.path() + "/Crash Reports");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("\nident: later\n"), std::string::npos) << reports[0];
 }
 
 TEST(CrashReporting, abort_is_reported_and_still_kills) {
@@ -154,7 +181,7 @@ TEST(CrashReporting, malformed_handler_ids_are_refused) {
 
 // Started by the test below through exec, as the editor starts a plug-in
 // runner: attaches with the identifier from the environment and crashes.
-TEST(CrashReportingChild, attach_and_crash) {
+TEST(CrashReportingChildThreads, attach_and_crash) {
     char const* id = getenv("CORVANE_TEST_CRASH_HANDLER_ID");
     if (!id) GTEST_SKIP() << "only run as a child of attached_child_reports_into_the_parents_folder";
     if (!attach_crash_handler(id)) _exit(2);
@@ -171,7 +198,7 @@ int run_attaching_runner(std::string const& data_dir, unsigned int spawn_flags) 
         if (!register_crash_handler("parent_ident", data_dir)) return 200;
         process_environment env;
         env.insert({"CORVANE_TEST_CRASH_HANDLER_ID", get_crash_handler_id()});
-        char const* argv[] = {"core_tests", "--gtest_filter=CrashReportingChild.attach_and_crash", nullptr};
+        char const* argv[] = {"core_tests", "--gtest_filter=CrashReportingChildThreads.attach_and_crash", nullptr};
         auto runner = spawn_process("/proc/self/exe", argv, std::move(env), nullptr, nullptr, nullptr, nullptr,
                                     spawn_flags);
         int runner_status = 0;
@@ -197,7 +224,7 @@ TEST(CrashReporting, other_children_do_not_inherit_the_descriptor) {
 }
 
 // Started by the test below from an enlarged copy of this program.
-TEST(CrashReportingChild, register_and_crash) {
+TEST(CrashReportingChildThreads, register_and_crash) {
     char const* data_dir = getenv("CORVANE_TEST_CRASH_DATA_DIR");
     if (!data_dir) GTEST_SKIP() << "only run as a child";
     if (!register_crash_handler("big_program", data_dir)) _exit(2);
@@ -212,7 +239,7 @@ TEST(CrashReporting, an_executable_too_large_to_hash_is_registered_without_the_h
     if (std::filesystem::file_size(program) <= largest_hashed_program)
         std::filesystem::resize_file(program, largest_hashed_program + 1);
     auto run = test_support::run_command({"env", "CORVANE_TEST_CRASH_DATA_DIR=" + root.path(), program,
-                                          "--gtest_filter=CrashReportingChild.register_and_crash"});
+                                          "--gtest_filter=CrashReportingChildThreads.register_and_crash"});
     ASSERT_EQ(run.exit_status, 128 + SIGSEGV) << run.out;
     auto reports = reports_in(root.path() + "/Crash Reports");
     ASSERT_EQ(reports.size(), 1u);
@@ -222,7 +249,7 @@ TEST(CrashReporting, an_executable_too_large_to_hash_is_registered_without_the_h
 
 // Started by the test below from a copy of this program: sets up the
 // application paths as the editor does and registers.
-TEST(CrashReportingChild, editor_registration) {
+TEST(CrashReportingChildThreads, editor_registration) {
     if (!getenv("CORVANE_TEST_EDITOR_REGISTRATION")) GTEST_SKIP() << "only run as a child";
     init_paths("Corvane Text", false, false, nullptr);
     std::printf("registered=%d dev=%d\n", register_editor_crash_handler() ? 1 : 0, is_development_mode() ? 1 : 0);
@@ -242,7 +269,7 @@ editor_run run_editor_registration(std::string const& root, std::string const& r
     std::filesystem::copy_file("/proc/self/exe", program);
     auto run = test_support::run_command({"env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_CACHE_HOME", "HOME=" + root + "/home",
                                           "CORVANE_TEST_EDITOR_REGISTRATION=1", program,
-                                          "--gtest_filter=CrashReportingChild.editor_registration"});
+                                          "--gtest_filter=CrashReportingChildThreads.editor_registration"});
     editor_run result{run.out, {}};
     size_t local = run.out.find("local=");
     if (local != std::string::npos) result.local_data = run.out.substr(local + 6, run.out.find('\n', local) - local - 6);

@@ -146,9 +146,17 @@ public:
 
 bool server_ready(test_server const& server) { return !server.port.empty(); }
 
-TEST(http_client, the_installed_library_loads) {
-    // Everything below needs it; a missing libcurl is reported here first.
+TEST(http_client_threads, the_installed_library_loads_once_whichever_threads_ask_first) {
+    // The load the program starts in the background, and threads asking
+    // while it runs: all get the one library. Everything below needs it; a
+    // missing libcurl is reported here first.
+    load_default_curl_api_in_background();
+    std::vector<curl_api const*> got(8, nullptr);
+    std::vector<std::thread> askers;
+    for (curl_api const*& api : got) askers.emplace_back([&api] { api = default_curl_api(); });
+    for (std::thread& asker : askers) asker.join();
     ASSERT_NE(default_curl_api(), nullptr);
+    for (curl_api const* api : got) EXPECT_EQ(api, default_curl_api());
 }
 
 TEST(http_client, a_body_arrives_whole_with_its_status_and_length) {

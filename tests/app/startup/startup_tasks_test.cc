@@ -1,6 +1,7 @@
 // The tasks start-up leaves to the main loop, under a clock the test turns:
-// they run in the order of their delays (file reading, the plug-in runners,
-// the safe-mode notice only in safe mode, the snippets); and the check for
+// they run in the order of their delays (file reading, the plug-in runners
+// and the network library, the safe-mode notice only in safe mode, the
+// snippets); and the check for
 // an older version's packages by the size of their comment plug-in.
 
 #include "app/startup/startup_tasks.h"
@@ -45,6 +46,7 @@ strings run_tasks(bool safe_mode, std::vector<int> const& steps) {
     startup_actions actions;
     actions.open_file_reading = [&ran] { ran.push_back("files"); };
     actions.start_plugin_runners = [&ran] { ran.push_back("runners"); };
+    actions.load_network_library = [&ran] { ran.push_back("network"); };
     actions.load_snippets = [&ran] { ran.push_back("snippets"); };
     if (safe_mode) actions.show_notice = [&ran](std::string const& m) { ran.push_back(m.substr(0, 9)); };
     stepped_clock clock;
@@ -61,11 +63,11 @@ strings run_tasks(bool safe_mode, std::vector<int> const& steps) {
 
 TEST(startup_tasks, run_in_the_order_of_their_delays) {
     EXPECT_EQ(run_tasks(false, {0, 199, 200, 499, 500}),
-              (strings{"files", "@0", "@199", "runners", "@200", "@499", "snippets", "@500"}));
+              (strings{"files", "@0", "@199", "runners", "network", "@200", "@499", "snippets", "@500"}));
     EXPECT_EQ(run_tasks(true, {0, 200, 249, 250, 500}),
-              (strings{"files", "@0", "runners", "@200", "@249", "Safe Mode", "@250", "snippets", "@500"}));
+              (strings{"files", "@0", "runners", "network", "@200", "@249", "Safe Mode", "@250", "snippets", "@500"}));
     // A clock that jumps runs each once, in order.
-    EXPECT_EQ(run_tasks(true, {1000}), (strings{"files", "runners", "Safe Mode", "snippets", "@1000"}));
+    EXPECT_EQ(run_tasks(true, {1000}), (strings{"files", "runners", "network", "Safe Mode", "snippets", "@1000"}));
 }
 
 TEST(startup_tasks, the_safe_mode_notice_names_the_product_and_warns_of_erasure) {

@@ -7,6 +7,11 @@
  *     damage_timing mapped COUNT PROGRAM [ARGS...]
  *         as start, but waits for the MapNotify of a top-level window of
  *         at least 100 x 100 pixels whose _NET_WM_PID is the child's.
+ *     damage_timing painted COUNT PROGRAM [ARGS...]
+ *         as mapped, then waits for the first damage after that map which
+ *         covers at least 100 x 100 pixels of the window itself: what
+ *         another window or the window manager's frame draws does not
+ *         count.
  *     damage_timing keys COUNT PROGRAM [ARGS...]
  *         starts the program once, waits for its window and a second of
  *         quiet, then COUNT times presses and releases "a" and waits for the
@@ -162,25 +167,69 @@ static int ignore_errors(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-/* Waits for the MapNotify of a window of the process: each top-level window
- * made on the root is watched for its own MapNotify, wherever the window
- * manager puts it; -1 after limit_ms. */
-static int wait_for_map(Display* display, pid_t pid, double limit_ms) {
+/* The window of the process that the event shows mapped, or None: each
+ * top-level window made on the root is watched for its own MapNotify,
+ * wherever the window manager puts it. */
+static Window mapped_window(Display* display, XEvent const* event, pid_t pid) {
+    if (event->type == CreateNotify && !event->xcreatewindow.override_redirect) {
+        Window const made = event->xcreatewindow.window;
+        XSelectInput(display, made, StructureNotifyMask);
+        /* Mapped before the watch began. */
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, made, &attributes) && attributes.map_state != IsUnmapped &&
+            is_window_of(display, made, pid))
+            return made;
+    } else if (event->type == MapNotify && is_window_of(display, event->xmap.window, pid)) {
+        return event->xmap.window;
+    }
+    return None;
+}
+
+/* The window's size and where it lies on the root; 0 when it is gone. */
+static int window_box(Display* display, Window window, int* x, int* y, int* width, int* height) {
+    XWindowAttributes attributes;
+    Window child = None;
+    if (!XGetWindowAttributes(display, window, &attributes)) return 0;
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child)) return 0;
+    *width = attributes.width;
+    *height = attributes.height;
+    return 1;
+}
+
+static int min_of(int a, int b) { return a < b ? a : b; }
+
+static int max_of(int a, int b) { return a > b ? a : b; }
+
+/* Whether the damage covers at least 100 x 100 pixels of the window where
+ * it lies now. */
+static int damages_window(Display* display, Window window, XRectangle const* area) {
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!window_box(display, window, &x, &y, &width, &height)) return 0;
+    int const left = max_of(area->x, x), top = max_of(area->y, y);
+    int const right = min_of(area->x + area->width, x + width);
+    int const bottom = min_of(area->y + area->height, y + height);
+    return right - left >= 100 && bottom - top >= 100;
+}
+
+/* Waits for the MapNotify of a window of the process and, when `painted`,
+ * then for damage of at least 100 x 100 pixels inside it; -1 after
+ * limit_ms. */
+static int wait_for_window(Display* display, Damage damage, pid_t pid, int painted, double limit_ms) {
     double const end = now_ms() + limit_ms;
+    Window window = None;
     for (;;) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
-                Window const made = event.xcreatewindow.window;
-                XSelectInput(display, made, StructureNotifyMask);
-                /* Mapped before the watch began. */
-                XWindowAttributes attributes;
-                if (XGetWindowAttributes(display, made, &attributes) && attributes.map_state != IsUnmapped &&
-                    is_window_of(display, made, pid))
+            if (event.type == damage_base + XDamageNotify) {
+                XDamageNotifyEvent const* d = (XDamageNotifyEvent const*)&event;
+                XDamageSubtract(display, damage, None, None);
+                if (window != None && d->area.width >= 100 && d->area.height >= 100 &&
+                    damages_window(display, window, &d->area))
                     return 0;
-            } else if (event.type == MapNotify && is_window_of(display, event.xmap.window, pid)) {
-                return 0;
+            } else if (window == None) {
+                window = mapped_window(display, &event, pid);
+                if (window != None && !painted) return 0;
             }
         }
         double const left = end - now_ms();
@@ -358,20 +407,7 @@ static void send_root_message(Display* display, Window window, char const* type,
     XFlush(display);
 }
 
-/* The window's size and where it lies on the root; 0 when it is gone. */
-static int window_box(Display* display, Window window, int* x, int* y, int* width, int* height) {
-    XWindowAttributes attributes;
-    Window child = None;
-    if (!XGetWindowAttributes(display, window, &attributes)) return 0;
-    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child)) return 0;
-    *width = attributes.width;
-    *height = attributes.height;
-    return 1;
-}
-
 enum { cell = 16 };
-
-static int min_of(int a, int b) { return a < b ? a : b; }
 
 /* Waits until the window is `width` x `height` and the damage since the
  * request covers every 16-pixel cell of it (by its centre, the last row
@@ -543,17 +579,22 @@ static int time_chords(Display* display, Damage damage, int count, char const* c
     return 0;
 }
 
+/* What a start is timed to. */
+enum start_end { first_damage, own_map, own_damage };
+
 /* Starts the program `count` times, printing the milliseconds from each
-   start to its first damage or, when `mapped`, to the map of its window. */
-static int time_starts(Display* display, Damage damage, int count, char** program, int mapped) {
+   start to its first damage, the map of its window or the first damage
+   inside that window. */
+static int time_starts(Display* display, Damage damage, int count, char** program, enum start_end until) {
     for (int i = 0; i < count; ++i) {
-        while (mapped && XPending(display)) {
+        while (until != first_damage && XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
         }
         double const began = now_ms();
         pid_t const pid = start(program);
-        int const seen = mapped ? wait_for_map(display, pid, 20000) : wait_for_damage(display, damage, 100, 20000);
+        int const seen = until == first_damage ? wait_for_damage(display, damage, 100, 20000)
+                                               : wait_for_window(display, damage, pid, until == own_damage, 20000);
         double const took = now_ms() - began;
         stop(pid);
         if (seen != 0) return 4;
@@ -573,12 +614,13 @@ int main(int argc, char** argv) {
     Damage const damage = XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
     XSync(display, False);
     drain(display, damage, 200);
-    if (strcmp(argv[1], "start") == 0) return time_starts(display, damage, count, argv + 3, 0);
-    if (strcmp(argv[1], "mapped") == 0) {
+    if (strcmp(argv[1], "start") == 0) return time_starts(display, damage, count, argv + 3, first_damage);
+    int const painted = strcmp(argv[1], "painted") == 0;
+    if (painted || strcmp(argv[1], "mapped") == 0) {
         /* Windows that end while watched are no fault of the harness. */
         XSetErrorHandler(ignore_errors);
         XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-        return time_starts(display, damage, count, argv + 3, 1);
+        return time_starts(display, damage, count, argv + 3, painted ? own_damage : own_map);
     }
     if (strcmp(argv[1], "settled") == 0) {
         for (int i = 0; i < count; ++i) {
