@@ -57,6 +57,8 @@ std::vector<SelectionRegion> random_deleted(std::mt19937& rng, int64_t size) {
     return deleted;
 }
 
+int64_t line_breaks_of(std::u32string const& text) { return std::count(text.begin(), text.end(), U'\n'); }
+
 std::vector<std::string> runs_of(TextBufferView const& view) {
     std::vector<TokenRun const*> runs;
     view.buffer->storage().all_runs(&runs);
@@ -76,7 +78,7 @@ struct LazyPhantom : ::testing::Test {
 
     SP<inline_diff_phantom> phantom(std::u32string const& text, std::vector<SelectionRegion> const& deleted) {
         return make_inline_diff_phantom(*rig.buffer, TextServicesContext{}, 0,
-                                        lex_old_text(&rig.buffer->storage(), text, deleted, 0));
+                                        lex_old_text(&rig.buffer->storage(), text, line_breaks_of(text), deleted, 0));
     }
 };
 
@@ -188,7 +190,7 @@ TEST_F(LazyPhantom, first_stores_the_rows_the_views_show_below_its_line) {
         int64_t const at = shown.buffer->text_point(c.line, 0, true);
         double const y = view.text_to_layout(at).y;
         SP<inline_diff_phantom> const phantom = make_inline_diff_phantom(
-            *shown.buffer, TextServicesContext{}, at, lex_old_text(&shown.buffer->storage(), old_text, {}, 0));
+            *shown.buffer, TextServicesContext{}, at, lex_old_text(&shown.buffer->storage(), old_text, line_breaks_of(old_text), {}, 0));
         TextBufferView& stored = phantom->reference_view();
         std::u32string const text = stored.buffer->storage().substr({0, stored.buffer->size()});
         auto const rows = static_cast<double>(std::count(text.begin(), text.end(), U'\n'));
@@ -204,7 +206,7 @@ TEST_F(LazyPhantom, first_stores_the_rows_the_views_show_below_its_line) {
     // A view not laid out yet shows nothing to go by: a margin's worth.
     view.viewport_size = {0, 0};
     SP<inline_diff_phantom> const unshown = make_inline_diff_phantom(
-        *shown.buffer, TextServicesContext{}, 0, lex_old_text(&shown.buffer->storage(), old_text, {}, 0));
+        *shown.buffer, TextServicesContext{}, 0, lex_old_text(&shown.buffer->storage(), old_text, line_breaks_of(old_text), {}, 0));
     std::u32string const text = unshown->reference_view().buffer->storage().substr({0, unshown->reference_view().buffer->size()});
     EXPECT_EQ(std::count(text.begin(), text.end(), U'\n'), 64);
 }
