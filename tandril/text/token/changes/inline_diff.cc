@@ -265,7 +265,8 @@ SP<old_text_tokens> lex_old_text(TokenStorage* storage, std::u32string text, int
         compiled = handle->compiled();
         handle->lock.unlock();
     }
-    SP<old_text_tokens> old(new old_text_tokens(std::move(text), line_breaks, std::move(deleted), SP<SyntaxHandle>(handle), compiled));
+    SP<old_text_tokens> old(
+        new old_text_tokens(std::move(text), line_breaks, std::move(deleted), SP<SyntaxHandle>(handle), compiled));
     if (old->text().empty()) return old;
     lexer_scratch scratch;
     lexer_context start_context =

@@ -168,6 +168,15 @@ TEST_F(LazyPhantom, first_stores_the_rows_the_views_show_below_its_line) {
     double const row = view.line_height().first;
     ASSERT_GT(row, 0);
     std::u32string const old_text = lines + lines;
+    auto const make = [&](int64_t at) {
+        SP<old_text_tokens> old = lex_old_text(&shown.buffer->storage(), old_text, line_breaks_of(old_text), {}, 0);
+        return make_inline_diff_phantom(*shown.buffer, TextServicesContext{}, at, std::move(old));
+    };
+    auto const stored_rows = [](inline_diff_phantom& phantom) {
+        TextBuffer const& stored = *phantom.reference_view().buffer;
+        std::u32string const text = stored.storage().substr({0, stored.size()});
+        return static_cast<double>(std::count(text.begin(), text.end(), U'\n'));
+    };
     struct row_case {
         char const* what;
         int line;
@@ -189,26 +198,20 @@ TEST_F(LazyPhantom, first_stores_the_rows_the_views_show_below_its_line) {
         view.viewport_target = {0, c.target * row};
         int64_t const at = shown.buffer->text_point(c.line, 0, true);
         double const y = view.text_to_layout(at).y;
-        SP<inline_diff_phantom> const phantom = make_inline_diff_phantom(
-            *shown.buffer, TextServicesContext{}, at, lex_old_text(&shown.buffer->storage(), old_text, line_breaks_of(old_text), {}, 0));
-        TextBufferView& stored = phantom->reference_view();
-        std::u32string const text = stored.buffer->storage().substr({0, stored.buffer->size()});
-        auto const rows = static_cast<double>(std::count(text.begin(), text.end(), U'\n'));
+        SP<inline_diff_phantom> const phantom = make(at);
+        double const rows = stored_rows(*phantom);
         // What shows of the phantom from the top of its line down.
         double const bottom = std::max(c.top, c.target) * row + c.height * row;
         double const shows = std::clamp(std::ceil((bottom - y) / row), 0.0, std::ceil(c.height) + 1);
         EXPECT_GE(rows, std::max(shows, 1.0));
         EXPECT_LE(rows, shows + 1);
-        TokenStorage const* const first = &stored.buffer->storage();
+        TokenStorage const* const first = &phantom->reference_view().buffer->storage();
         phantom->reach(std::min(bottom - y, c.height * row));
-        EXPECT_EQ(&stored.buffer->storage(), first);
+        EXPECT_EQ(&phantom->reference_view().buffer->storage(), first);
     }
     // A view not laid out yet shows nothing to go by: a margin's worth.
     view.viewport_size = {0, 0};
-    SP<inline_diff_phantom> const unshown = make_inline_diff_phantom(
-        *shown.buffer, TextServicesContext{}, 0, lex_old_text(&shown.buffer->storage(), old_text, line_breaks_of(old_text), {}, 0));
-    std::u32string const text = unshown->reference_view().buffer->storage().substr({0, unshown->reference_view().buffer->size()});
-    EXPECT_EQ(std::count(text.begin(), text.end(), U'\n'), 64);
+    EXPECT_EQ(stored_rows(*make(0)), 64);
 }
 
 }  // namespace

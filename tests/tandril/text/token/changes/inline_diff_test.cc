@@ -111,7 +111,8 @@ TEST_F(inline_diff_parts_test, LexedOldTextMarksExactlyTheDeletedCharacters) {
         std::vector<bool> deleted(old.text.size(), false);
         for (SelectionRegion const& d : old.deleted)
             for (int64_t i = d.begin(); i < d.end(); ++i) deleted[static_cast<size_t>(i)] = true;
-        SP<old_text_tokens> const lexed = lex_old_text(storage, old.text, old.line_breaks, old.deleted, line_start(*storage, h.end()));
+        SP<old_text_tokens> const lexed =
+            lex_old_text(storage, old.text, old.line_breaks, old.deleted, line_start(*storage, h.end()));
         lexed->lex_all();
         u32substring const text = lexed->text();
         std::vector<styled_token> const& tokens = lexed->tokens();
