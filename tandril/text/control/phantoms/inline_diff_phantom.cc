@@ -25,10 +25,27 @@ private:
     TextServicesContext context;
 };
 
-// Rows stored below the lowest shown one when it is not stored yet: about a
-// screen, so that the first measure stores what the first paint shows and
-// a short scroll finds its rows.
+// Rows stored below the lowest shown one when it is not stored yet, so that
+// a short scroll finds its rows; and what a phantom first stores when no
+// view of its buffer is laid out yet.
 constexpr int64_t margin_rows = 64;
+
+// The rows of a phantom at `position` that the buffer's views show: from the
+// top of its line to the bottom of each viewport, as shown and as scrolled
+// to, with a row cut at the bottom, at most a screen. A zoomed view (a
+// minimap's) draws no phantom's text.
+int64_t rows_shown(TextBuffer const& buffer, int64_t position) {
+    int64_t rows = -1;
+    for (TextBufferView const* view : buffer.views()) {
+        if (view->viewport_size.y <= 0 || view->zoom_level != 1.0f) continue;
+        double const row = std::max(view->line_height().first, 1.0);
+        double const bottom = std::max(view->viewport_displayed.y, view->viewport_target.y) + view->viewport_size.y;
+        double const below = bottom - view->text_to_layout(position).y;
+        double const screen = std::ceil(view->viewport_size.y / row) + 1;
+        rows = std::max(rows, static_cast<int64_t>(std::clamp(std::ceil(below / row) + 1, 0.0, screen)));
+    }
+    return rows < 0 ? margin_rows : rows;
+}
 
 }  // namespace
 
@@ -39,8 +56,9 @@ inline_diff_phantom::inline_diff_phantom(TextBuffer* buffer, int64_t hunk_point,
     // The buffer's own view knows the fonts when the context does not.
     FontFactory* fonts = context.fonts;
     if (!fonts && !buffer->views().empty()) fonts = buffer->views().front()->style.font_factory;
-    // The first rows go in before the view lays anything out.
-    store_line_breaks(margin_rows);
+    // The rows shown first go in before the view lays anything out; at
+    // least one, so that measuring stores nothing.
+    store_line_breaks(std::max<int64_t>(rows_shown(*buffer, hunk_point), 1));
     view = this->reference->create_view(fonts, true);
 }
 

@@ -130,7 +130,7 @@ void TextBuffer::build_inline_diff_hunk(SelectionRegion const& hunk, hunk_record
     if (old.text.empty()) return;
     old_text_placement const place = place_old_text(*storage_, hunk, record);
     SP<old_text_tokens> tokens =
-        lex_old_text(storage_.get(), std::move(old.text), std::move(old.deleted), place.row_start);
+        lex_old_text(storage_.get(), std::move(old.text), old.line_breaks, std::move(old.deleted), place.row_start);
     if (!inline_diff_maker) return;
     SP<PhantomObject> phantom = inline_diff_maker->make(place.position, std::move(tokens));
     add_phantom(phantom_key(inline_diff_key()), {place.position, place.position}, std::move(phantom),

@@ -9,6 +9,7 @@
 #include "tandril/text/lexer/lexer_scratch.h"
 #include "tandril/text/syntax/syntax_handle.h"
 #include "tandril/text/token/changes/change_tracker.h"
+#include "tandril/text/token/encoding/code_point_scan.h"
 #include "tandril/text/token/storage/line_helpers.h"
 #include "tandril/text/token/storage/token_storage.h"
 
@@ -159,6 +160,20 @@ void walk_old_text(ChangeTracker const& tracker, SelectionRegion const& hunk, co
         deleted(reached, tracker.reference_length());
 }
 
+// Old text is appended a slice at a time, and the slice's line breaks
+// counted while it is still in cache.
+constexpr int64_t slice_length = 4096;
+
+template <typename append_text>
+void append_in_slices(int64_t from, int64_t to, append_text&& append, hunk_old_text* old) {
+    for (int64_t at = from; at < to; at += slice_length) {
+        size_t const start = old->text.size();
+        append(at, std::min(to, at + slice_length));
+        char32_t const* const text = old->text.data();
+        old->line_breaks += static_cast<int64_t>(count_code_point(text + start, text + old->text.size(), U'\n'));
+    }
+}
+
 }  // namespace
 
 hunk_old_text old_text_of_hunk(TokenStorage const& storage, ChangeTracker const& tracker,
@@ -170,11 +185,15 @@ hunk_old_text old_text_of_hunk(TokenStorage const& storage, ChangeTracker const&
     walk_old_text(tracker, hunk, [&](int64_t from, int64_t to) { length += static_cast<size_t>(to - from); },
                   [&](uint64_t from, uint64_t to) { length += static_cast<size_t>(to - from); }, nullptr);
     old.text.reserve(length);
+    auto const append_current = [&](int64_t from, int64_t to) { storage.append_text({from, to}, &old.text); };
+    auto const append_old = [&](int64_t from, int64_t to) {
+        append_reference(tracker, static_cast<uint64_t>(from), static_cast<uint64_t>(to), &old.text);
+    };
     walk_old_text(
-        tracker, hunk, [&](int64_t from, int64_t to) { storage.append_text({from, to}, &old.text); },
+        tracker, hunk, [&](int64_t from, int64_t to) { append_in_slices(from, to, append_current, &old); },
         [&](uint64_t from, uint64_t to) {
             int64_t const start = static_cast<int64_t>(old.text.size());
-            append_reference(tracker, from, to, &old.text);
+            append_in_slices(static_cast<int64_t>(from), static_cast<int64_t>(to), append_old, &old);
             old.deleted.push_back({start, static_cast<int64_t>(old.text.size())});
         },
         &old.inserted);
@@ -185,11 +204,13 @@ void trim_old_text(hunk_record const& record, hunk_old_text* old) {
     std::u32string& text = old->text;
     if (record.ends_at_deleted_before && !text.empty() && text.back() == U'\n') {
         text.pop_back();
+        --old->line_breaks;
         int64_t const size = static_cast<int64_t>(text.size());
         for (SelectionRegion& d : old->deleted) d = {std::min(d.begin(), size), std::min(d.end(), size)};
     }
     if (record.starts_at_deleted_after && !text.empty() && text.front() == U'\n') {
         text.erase(0, 1);
+        --old->line_breaks;
         for (SelectionRegion& d : old->deleted)
             d = {std::max<int64_t>(d.begin() - 1, 0), std::max<int64_t>(d.end() - 1, 0)};
     }
@@ -234,8 +255,8 @@ old_text_placement place_old_text(TokenStorage const& storage, SelectionRegion c
     return place;
 }
 
-SP<old_text_tokens> lex_old_text(TokenStorage* storage, std::u32string text, std::vector<SelectionRegion> deleted,
-                                 int64_t row_start) {
+SP<old_text_tokens> lex_old_text(TokenStorage* storage, std::u32string text, int64_t line_breaks,
+                                 std::vector<SelectionRegion> deleted, int64_t row_start) {
     SyntaxHandle* handle = storage->syntax_handle();
     CompiledSyntax* compiled = nullptr;
     if (handle) {
@@ -244,7 +265,8 @@ SP<old_text_tokens> lex_old_text(TokenStorage* storage, std::u32string text, std
         compiled = handle->compiled();
         handle->lock.unlock();
     }
-    SP<old_text_tokens> old(new old_text_tokens(std::move(text), std::move(deleted), SP<SyntaxHandle>(handle), compiled));
+    SP<old_text_tokens> old(
+        new old_text_tokens(std::move(text), line_breaks, std::move(deleted), SP<SyntaxHandle>(handle), compiled));
     if (old->text().empty()) return old;
     lexer_scratch scratch;
     lexer_context start_context =

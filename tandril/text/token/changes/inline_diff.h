@@ -33,6 +33,8 @@ struct hunk_old_text {
     std::vector<SelectionRegion> inserted;
     // Deleted characters, in positions of `text`.
     std::vector<SelectionRegion> deleted;
+    // The line breaks in `text`.
+    int64_t line_breaks = 0;
 };
 
 // The reference text of the hunk: its common text, with the deleted
@@ -75,5 +77,5 @@ old_text_placement place_old_text(TokenStorage const& storage, SelectionRegion c
 // deleted characters cut out with "diff.deleted.char.inline" added too.
 // Without syntax rules only as far as the reader asks; the context is
 // taken from the storage now.
-SP<old_text_tokens> lex_old_text(TokenStorage* storage, std::u32string text, std::vector<SelectionRegion> deleted,
-                                 int64_t row_start);
+SP<old_text_tokens> lex_old_text(TokenStorage* storage, std::u32string text, int64_t line_breaks,
+                                 std::vector<SelectionRegion> deleted, int64_t row_start);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "core/dcheck.h"
 #include "tandril/text/lexer/compiled_syntax.h"
 #include "tandril/text/lexer/plain_tokenise.h"
 #include "tandril/text/syntax/syntax_handle.h"
@@ -44,11 +46,13 @@ private:
     scope_map::value_type* last = nullptr;
 };
 
-old_text_tokens::old_text_tokens(std::u32string text, std::vector<SelectionRegion> deleted, SP<SyntaxHandle> handle,
-                                 CompiledSyntax* compiled)
+old_text_tokens::old_text_tokens(std::u32string text, int64_t line_breaks, std::vector<SelectionRegion> deleted,
+                                 SP<SyntaxHandle> handle, CompiledSyntax* compiled)
     : text_(std::move(text)), deleted(std::move(deleted)), handle(std::move(handle)), compiled(compiled),
-      scopes(std::make_unique<scope_cache>(compiled ? &compiled->scope_names : nullptr)) {
-    breaks = static_cast<int64_t>(count_code_point(text_.data(), text_.data() + text_.size(), U'\n'));
+      scopes(std::make_unique<scope_cache>(compiled ? &compiled->scope_names : nullptr)), breaks(line_breaks) {
+    CORVANE_DCHECK(breaks == static_cast<int64_t>(count_code_point(text_.data(), text_.data() + text_.size(), U'\n'))
+                       ? std::string()
+                       : "the old text holds another count of line breaks");
 }
 
 old_text_tokens::~old_text_tokens() = default;

@@ -27,10 +27,11 @@ struct styled_token {
 
 class old_text_tokens : public ref_counted {
 public:
-    // `deleted`: the deleted characters, ascending, in positions of `text`.
-    // The handle's mutex guards the scope names the styles are interned in.
-    old_text_tokens(std::u32string text, std::vector<SelectionRegion> deleted, SP<SyntaxHandle> handle,
-                    CompiledSyntax* compiled);
+    // `line_breaks`: how many `text` holds; `deleted`: the deleted
+    // characters, ascending, in positions of `text`. The handle's mutex
+    // guards the scope names the styles are interned in.
+    old_text_tokens(std::u32string text, int64_t line_breaks, std::vector<SelectionRegion> deleted,
+                    SP<SyntaxHandle> handle, CompiledSyntax* compiled);
     ~old_text_tokens() override;
 
     // The tokens point into it.

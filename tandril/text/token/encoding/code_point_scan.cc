@@ -24,16 +24,24 @@ std::size_t count_code_point(char32_t const* first, char32_t const* last, char32
     std::size_t count = 0;
 #if defined(__SSE2__)
     __m128i const wanted = _mm_set1_epi32(static_cast<int>(c));
-    while (last - first >= 4) {
-        // Each lane counts down by one per match; a run of at most 2^16
-        // steps cannot overflow it before it is added up.
-        std::ptrdiff_t const steps = std::min<std::ptrdiff_t>((last - first) / 4, std::ptrdiff_t{1} << 16);
-        __m128i lanes = _mm_setzero_si128();
-        for (std::ptrdiff_t i = 0; i < steps; ++i, first += 4)
-            lanes = _mm_add_epi32(lanes, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<__m128i const*>(first)),
-                                                         wanted));
+    auto matches = [&](char32_t const* at) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<__m128i const*>(at)), wanted);
+    };
+    while (last - first >= 16) {
+        // Four vectors a step, each counted in lanes of its own so that the
+        // additions do not wait on each other. Each lane counts down by one
+        // per match; a run of at most 2^16 steps cannot overflow it before
+        // it is added up.
+        std::ptrdiff_t const steps = std::min<std::ptrdiff_t>((last - first) / 16, std::ptrdiff_t{1} << 16);
+        __m128i a = _mm_setzero_si128(), b = a, d = a, e = a;
+        for (std::ptrdiff_t i = 0; i < steps; ++i, first += 16) {
+            a = _mm_add_epi32(a, matches(first));
+            b = _mm_add_epi32(b, matches(first + 4));
+            d = _mm_add_epi32(d, matches(first + 8));
+            e = _mm_add_epi32(e, matches(first + 12));
+        }
         alignas(16) int32_t sums[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_add_epi32(_mm_add_epi32(a, b), _mm_add_epi32(d, e)));
         for (int32_t sum : sums) count += static_cast<std::size_t>(-static_cast<int64_t>(sum));
     }
 #endif

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ std::vector<SelectionRegion> random_deleted(std::mt19937& rng, int64_t size) {
     return deleted;
 }
 
+int64_t line_breaks_of(std::u32string const& text) { return std::count(text.begin(), text.end(), U'\n'); }
+
 std::vector<std::string> runs_of(TextBufferView const& view) {
     std::vector<TokenRun const*> runs;
     view.buffer->storage().all_runs(&runs);
@@ -75,7 +78,7 @@ struct LazyPhantom : ::testing::Test {
 
     SP<inline_diff_phantom> phantom(std::u32string const& text, std::vector<SelectionRegion> const& deleted) {
         return make_inline_diff_phantom(*rig.buffer, TextServicesContext{}, 0,
-                                        lex_old_text(&rig.buffer->storage(), text, deleted, 0));
+                                        lex_old_text(&rig.buffer->storage(), text, line_breaks_of(text), deleted, 0));
     }
 };
 
@@ -151,6 +154,64 @@ TEST_F(LazyPhantom, input_to_its_control_stores_the_rest_first) {
     made->pre_handle_input(event);
     EXPECT_TRUE(lazy->whole());
     EXPECT_EQ(lazy->reference_view().buffer->size(), static_cast<int64_t>(text.size()));
+}
+
+// A phantom first stores the rows its buffer's views show below its line,
+// and no more than a row past them, so that drawing what shows, as shown
+// or as scrolled to, stores nothing again.
+TEST_F(LazyPhantom, first_stores_the_rows_the_views_show_below_its_line) {
+    std::u32string lines;
+    for (int i = 0; i < 300; ++i) lines += U"line " + convert_utf8_to_utf32(std::to_string(i)) + U"\n";
+    command_testing::command_rig shown(lines);
+    shown.view->rebuild_renderer();
+    TextBufferView& view = *shown.view;
+    double const row = view.line_height().first;
+    ASSERT_GT(row, 0);
+    std::u32string const old_text = lines + lines;
+    auto const make = [&](int64_t at) {
+        SP<old_text_tokens> old = lex_old_text(&shown.buffer->storage(), old_text, line_breaks_of(old_text), {}, 0);
+        return make_inline_diff_phantom(*shown.buffer, TextServicesContext{}, at, std::move(old));
+    };
+    auto const stored_rows = [](inline_diff_phantom& phantom) {
+        TextBuffer const& stored = *phantom.reference_view().buffer;
+        std::u32string const text = stored.storage().substr({0, stored.size()});
+        return static_cast<double>(std::count(text.begin(), text.end(), U'\n'));
+    };
+    struct row_case {
+        char const* what;
+        int line;
+        double top;
+        double target;
+        double height;
+    };
+    // Tops and heights in rows of the main view.
+    row_case const cases[] = {
+        {"at the top", 40, 40, 40, 10},      {"in the middle", 45, 40, 40, 10},
+        {"at the last row", 49, 40, 40, 10}, {"scrolled part way into a row", 45, 40.5, 40.5, 10.25},
+        {"above the top", 30, 40, 40, 10},   {"scrolling down to it", 80, 40, 75, 10},
+        {"below the bottom", 70, 40, 40, 10},
+    };
+    for (row_case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.viewport_size = {400, c.height * row};
+        view.viewport_displayed = {0, c.top * row};
+        view.viewport_target = {0, c.target * row};
+        int64_t const at = shown.buffer->text_point(c.line, 0, true);
+        double const y = view.text_to_layout(at).y;
+        SP<inline_diff_phantom> const phantom = make(at);
+        double const rows = stored_rows(*phantom);
+        // What shows of the phantom from the top of its line down.
+        double const bottom = std::max(c.top, c.target) * row + c.height * row;
+        double const shows = std::clamp(std::ceil((bottom - y) / row), 0.0, std::ceil(c.height) + 1);
+        EXPECT_GE(rows, std::max(shows, 1.0));
+        EXPECT_LE(rows, shows + 1);
+        TokenStorage const* const first = &phantom->reference_view().buffer->storage();
+        phantom->reach(std::min(bottom - y, c.height * row));
+        EXPECT_EQ(&phantom->reference_view().buffer->storage(), first);
+    }
+    // A view not laid out yet shows nothing to go by: a margin's worth.
+    view.viewport_size = {0, 0};
+    EXPECT_EQ(stored_rows(*make(0)), 64);
 }
 
 }  // namespace

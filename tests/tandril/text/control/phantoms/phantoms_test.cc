@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ std::u32string numbered_lines(int count) {
 
 // Old text without syntax or deleted characters.
 SP<old_text_tokens> plain_old_text(std::u32string text) {
-    SP<old_text_tokens> old(new old_text_tokens(std::move(text), {}, nullptr, nullptr));
+    int64_t const line_breaks = std::count(text.begin(), text.end(), U'\n');
+    SP<old_text_tokens> old(new old_text_tokens(std::move(text), line_breaks, {}, nullptr, nullptr));
     old->cut_rest_as_plain(nullptr);
     return old;
 }

@@ -48,6 +48,8 @@ protected:
     toy_storage::toy_syntax toy;
 };
 
+int64_t line_breaks_of(std::u32string const& text) { return std::count(text.begin(), text.end(), U'\n'); }
+
 // The text without the regions, which are ascending and inside it.
 std::u32string without(std::u32string const& text, int64_t offset, std::vector<SelectionRegion> const& regions) {
     std::u32string out;
@@ -67,6 +69,7 @@ TEST_F(inline_diff_parts_test, OldTextIsWhatRevertingTheHunkPutsBack) {
                          [](tracked_text const& t, TokenStorage*, SelectionRegion h, hunk_old_text const& old) {
         std::u32string const current = t.text.substr(h.begin(), h.size());
         for (SelectionRegion const& r : old.inserted) EXPECT_TRUE(h.contains(r));
+        EXPECT_EQ(old.line_breaks, line_breaks_of(old.text));
         // What both texts share is the same.
         EXPECT_EQ(shown(without(old.text, 0, old.deleted)), shown(without(current, h.begin(), old.inserted)));
 
@@ -82,13 +85,34 @@ TEST_F(inline_diff_parts_test, OldTextIsWhatRevertingTheHunkPutsBack) {
     });
 }
 
+// A long old text is copied in slices: its line breaks are counted across
+// them, in deleted text and in a long line it shares with the current text.
+TEST_F(inline_diff_parts_test, LineBreaksOfALongOldTextAreCountedAcrossItsSlices) {
+    std::u32string reference = U"x" + std::u32string(10000, U'a') + U"\n";
+    for (int i = 0; i < 3000; ++i) reference += U"line " + std::u32string(i % 7, U'b') + U"\n";
+    tracked_text t(reference);
+    t.replace(0, 1, U"y\nz");
+    int64_t const second_line = static_cast<int64_t>(t.text.find(U'\n', 3)) + 1;
+    t.erase(static_cast<uint64_t>(second_line) + 40, 15000);
+    auto storage = toy_storage::fresh_storage(toy.handle, t.text);
+    SelectionSet const hunks = change_hunks(*storage, t.tracker, {0, storage->size()});
+    // Both hunks span several slices.
+    ASSERT_EQ(hunks.size(), 2u);
+    for (SelectionRegion const& h : hunks) {
+        hunk_old_text const old = old_text_of_hunk(*storage, t.tracker, h);
+        EXPECT_GT(old.text.size(), 10000u);
+        EXPECT_EQ(old.line_breaks, line_breaks_of(old.text)) << h.begin() << "," << h.end();
+    }
+}
+
 TEST_F(inline_diff_parts_test, LexedOldTextMarksExactlyTheDeletedCharacters) {
     for_each_random_hunk(4242, toy_storage::property_iterations(300), 8,
                          [](tracked_text const&, TokenStorage* storage, SelectionRegion h, hunk_old_text const& old) {
         std::vector<bool> deleted(old.text.size(), false);
         for (SelectionRegion const& d : old.deleted)
             for (int64_t i = d.begin(); i < d.end(); ++i) deleted[static_cast<size_t>(i)] = true;
-        SP<old_text_tokens> const lexed = lex_old_text(storage, old.text, old.deleted, line_start(*storage, h.end()));
+        SP<old_text_tokens> const lexed =
+            lex_old_text(storage, old.text, old.line_breaks, old.deleted, line_start(*storage, h.end()));
         lexed->lex_all();
         u32substring const text = lexed->text();
         std::vector<styled_token> const& tokens = lexed->tokens();
@@ -138,7 +162,7 @@ TEST_F(inline_diff_parts_test, PlainOldTextIsCutAsAStorageCutsIt) {
         SCOPED_TRACE("text " + shown(text) + ", " + std::to_string(deleted.size()) + " deleted regions");
 
         auto const current = toy_storage::fresh_storage(plain, U"kept\n" + text);
-        SP<old_text_tokens> const lexed = lex_old_text(current.get(), text, deleted, 5);
+        SP<old_text_tokens> const lexed = lex_old_text(current.get(), text, line_breaks_of(text), deleted, 5);
         lexed->lex_all();
 
         auto const alone = toy_storage::fresh_storage(plain, text);
@@ -182,7 +206,7 @@ TEST_F(inline_diff_parts_test, PlainOldTextIsCutAsAStorageCutsIt) {
         EXPECT_EQ(lexed->lexed_line_breaks(), std::count(text.begin(), text.end(), U'\n'));
 
         // Asked for a few lines at a time, it cuts them the same.
-        SP<old_text_tokens> const stepped = lex_old_text(current.get(), text, deleted, 5);
+        SP<old_text_tokens> const stepped = lex_old_text(current.get(), text, line_breaks_of(text), deleted, 5);
         for (size_t step = 0; step <= text.size() && !stepped->complete(); ++step)
             stepped->lex_line_breaks(stepped->lexed_line_breaks() + 1 + static_cast<int64_t>(rng() % 3));
         EXPECT_EQ(listed(*stepped), want);
@@ -206,9 +230,10 @@ TEST(inline_diff_parts, TrimmingTheNewlineNextToDeletedLines) {
         {U"\n", {{0, 1}}, {1, true, true}, U"", {}},
     };
     for (trim_case const& c : cases) {
-        hunk_old_text old{c.text, {}, c.deleted};
+        hunk_old_text old{c.text, {}, c.deleted, line_breaks_of(c.text)};
         trim_old_text(c.record, &old);
         EXPECT_EQ(shown(old.text), shown(c.want)) << shown(c.text);
+        EXPECT_EQ(old.line_breaks, line_breaks_of(c.want)) << shown(c.text);
         EXPECT_EQ(old.deleted, c.want_deleted) << shown(c.text);
     }
 }

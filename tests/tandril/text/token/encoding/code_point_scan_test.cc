@@ -39,7 +39,7 @@ TEST(code_point_scan, agrees_with_find_and_count) {
 
 // Past the run after which the lanes are added up, the count stays exact.
 TEST(code_point_scan, counts_long_texts_exactly) {
-    std::u32string text(4 * 65536 * 3 + 7, U'\n');
+    std::u32string text(16 * 65536 * 3 + 7, U'\n');
     text[5] = U'a';
     EXPECT_EQ(count_code_point(text.data(), text.data() + text.size(), U'\n'), text.size() - 1);
     EXPECT_EQ(find_code_point(text.data(), text.data() + text.size(), U'a'), text.data() + 5);
