@@ -18,6 +18,10 @@ bool resource_loader::write_cache_file(substring path, uint64_t key1, uint64_t k
                                        unsigned long length) {
     std::string file;
     if (!encode_cache_file(data, length, key1, key2, &file)) return false;
+    return write_encoded_cache_file(path, file);
+}
+
+bool resource_loader::write_encoded_cache_file(substring path, std::string const& file) {
     // A file right under a mount's root ("Cache/x") needs no folder made.
     // Making one that exists already fails, so the write decides.
     substring folder = branch_path(path);

@@ -98,6 +98,8 @@ public:
     // Compresses the bytes behind the container's header, makes the file's
     // folder and replaces the file as a whole.
     bool write_cache_file(substring path, uint64_t key1, uint64_t key2, void const* data, unsigned long length);
+    // write_cache_file of a file encode_cache_file made.
+    bool write_encoded_cache_file(substring path, std::string const& file);
 
     // The loader owns the listener from now on; `owner` is only a key.
     virtual void add_listener(void* owner, resource_change_listener* listener) = 0;

@@ -63,6 +63,18 @@ int32_t pop_count_of(LinkedPattern const& source) {
     }
 }
 
+// The regex list of a context's patterns as the engines get it.
+regex_list context_regex_list(LinkedContext const& from) {
+    regex_list list;
+    list.reserve(from.patterns.size());
+    for (LinkedPattern const& source : from.patterns) {
+        list.push_back(pattern_regex_entry(source.match, source.action, source.captures.size()));
+        // The groups a scope name refers to are recorded as well.
+        if (std::strchr(source.scope, '$')) list.back().capture_limit = -1;
+    }
+    return list;
+}
+
 ScopeName const* scope_or_null(ScopeNameTable& table, char const* text, std::string& scratch) {
     return text && *text ? join_scope_path(nullptr, table, text, scratch) : nullptr;
 }
@@ -115,27 +127,29 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
     }
 
     // The regex lists first: checking them is much of a load, and it runs
-    // beside the scopes, which touch nothing it does.
+    // beside the scopes, which touch nothing it does. A context's own copy
+    // of its list is made beside both, from the same patterns.
     std::vector<deferred_regex_set> deferred;
+    std::vector<std::pair<LinkedContext const*, CompiledContext*>> copied;
     for (size_t i = 0; i < linked.size(); ++i) {
         LinkedContext const& from = *linked[i];
         CompiledContext& context = *compiled[&from];
-        for (LinkedPattern const& source : from.patterns) {
-            context.regex_texts.push_back(pattern_regex_entry(source.match, source.action, source.captures.size()));
-            // The groups a scope name refers to are recorded as well.
-            if (std::strchr(source.scope, '$')) context.regex_texts.back().capture_limit = -1;
-            if (source.action == action_pop && has_back_reference(substring(source.match)))
-                context.has_back_references = true;
-            if (source.action == action_pop)
-                context.pops.push_back({static_cast<int32_t>(context.regex_texts.size()) - 1, pop_count_of(source)});
+        for (size_t p = 0; p < from.patterns.size(); ++p) {
+            LinkedPattern const& source = from.patterns[p];
+            if (source.action != action_pop) continue;
+            if (has_back_reference(substring(source.match))) context.has_back_references = true;
+            context.pops.push_back({static_cast<int32_t>(p), pop_count_of(source)});
         }
-        regex_list list = context.regex_texts;
+        regex_list list = context_regex_list(from);
         if (context.has_back_references) {
+            context.regex_texts = list;
             // Only the root is lexed without being pushed by a match: its
             // references have nothing to refer to.
             if (!first_file || i != 0) continue;
             for (pop_pattern const& pop : context.pops)
                 list[static_cast<size_t>(pop.pattern)].text = fill_back_references(list[static_cast<size_t>(pop.pattern)].text, {});
+        } else {
+            copied.emplace_back(&from, &context);
         }
         deferred.push_back({&context.regexes, std::move(list)});
     }
@@ -190,14 +204,18 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
     result<bool> scoped = true;
     result<bool> checked = true;
     auto part = [&](int which) {
-        if (which == 0) scoped = scope_patterns();
-        else checked = defer_regex_sets(std::move(deferred), &syntax->program_cache);
+        if (which == 0) {
+            scoped = scope_patterns();
+        } else if (which == 1) {
+            checked = defer_regex_sets(std::move(deferred), &syntax->program_cache);
+        } else {
+            for (auto const& [from, context] : copied) context->regex_texts = context_regex_list(*from);
+        }
     };
     if (pool) {
-        parallel_for<1>(pool, 0, 2, part);
+        parallel_for<1>(pool, 0, 3, part);
     } else {
-        part(0);
-        part(1);
+        for (int which = 0; which < 3; ++which) part(which);
     }
     if (!scoped.ok()) return scoped;
     if (!checked.ok()) return result<bool>(compile_location, "Error in regex: " + checked.error().message);

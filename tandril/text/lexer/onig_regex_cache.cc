@@ -12,6 +12,10 @@ result<onig_regex> onig_regex_cache::find(std::string const& text, uint32_t flag
     return made;
 }
 
+void onig_regex_cache::keep(std::string const& text, uint32_t flags, onig_regex regex) {
+    load_time.emplace(key{text, flags}, std::move(regex));
+}
+
 bool onig_regex_cache::holds(std::string const& text, uint32_t flags) const {
     key const wanted{text, flags};
     return load_time.count(wanted) != 0 || lex_time.count(wanted) != 0;

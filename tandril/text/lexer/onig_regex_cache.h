@@ -20,6 +20,8 @@ public:
     // The compile of `text` with compile_onig_regex's `flags`; an error is
     // not kept.
     result<onig_regex> find(std::string const& text, uint32_t flags, bool lex_time);
+    // Keeps a load's compile made elsewhere, as find would have kept it.
+    void keep(std::string const& text, uint32_t flags, onig_regex regex);
     // Whether a compile of `text` with `flags` is held.
     bool holds(std::string const& text, uint32_t flags) const;
 

@@ -6,6 +6,7 @@
 
 #include "core/hash_bytes.h"
 #include "core/log.h"
+#include "core/parallel_for.h"
 #include "tandril/text/uregex/engine/interface/compile_regex.h"
 #include "tandril/text/uregex/engine/interface/regex_search.h"
 #include "tandril/text/uregex/engine/parser/parse_regex.h"
@@ -279,12 +280,112 @@ result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_progra
     return true;
 }
 
+namespace {
+
+struct entry_pointer_hash {
+    size_t operator()(regex_list_entry const* entry) const { return hash_entry(*entry); }
+};
+struct entry_pointer_equal {
+    bool operator()(regex_list_entry const* a, regex_list_entry const* b) const { return *a == *b; }
+};
+
+struct onig_key_hash {
+    size_t operator()(std::pair<std::string, uint32_t> const& key) const {
+        return std::hash<std::string>()(key.first) * 31 + key.second;
+    }
+};
+
+// Calls body(first, last) over pieces of [0, count), on the pool's threads
+// when there is one.
+template <class Body>
+void for_each_piece(size_t count, Body const& body) {
+    task_pool* const pool = global_task_pool();
+    size_t const pieces = pool ? std::min(count, static_cast<size_t>(pool->worker_count()) * 2) : 1;
+    if (pieces <= 1) {
+        body(size_t{0}, count);
+        return;
+    }
+    parallel_for<1>(pool, size_t{0}, pieces,
+                    [&](size_t piece) { body(piece * count / pieces, (piece + 1) * count / pieces); });
+}
+
+}  // namespace
+
 result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_program_cache* cache) {
-    // The cache keeps each parse and each compile, so a regex met again is
-    // checked only once.
-    for (deferred_regex_set& deferred : sets) {
-        result<bool> done = defer_regex_set(deferred.set, std::move(deferred.list), cache);
-        if (!done.ok()) return done;
+    std::unordered_map<regex_list_entry const*, size_t, entry_pointer_hash, entry_pointer_equal> index;
+    std::vector<regex_list_entry const*> distinct;
+    for (deferred_regex_set const& deferred : sets)
+        for (regex_list_entry const& entry : deferred.list)
+            if (index.try_emplace(&entry, distinct.size()).second) distinct.push_back(&entry);
+    // Which regexes the own engine takes, parsed on several threads, each
+    // piece in a workspace of its own.
+    std::vector<char> parsed(distinct.size(), 0);
+    for_each_piece(distinct.size(), [&](size_t first, size_t last) {
+        RegexCompileCache workspace;
+        for (size_t i = first; i < last; ++i) parsed[i] = own_engine_parses(workspace, *distinct[i]);
+    });
+    // Oniguruma's compile of each text and flag the own engine refuses (one
+    // at a time, as the library wants), kept for the build; beside it the
+    // trees the own engine takes are parsed into the syntax's workspace,
+    // where the build finds them.
+    std::unordered_map<std::pair<std::string, uint32_t>, size_t, onig_key_hash> onig_index;
+    std::vector<std::pair<std::string, uint32_t>> onig_keys;
+    std::vector<size_t> onig_of(distinct.size(), 0);
+    for (size_t i = 0; i < distinct.size(); ++i) {
+        if (parsed[i]) continue;
+        std::pair<std::string, uint32_t> key{distinct[i]->text, distinct[i]->flag ? onig_refuse_empty : 0u};
+        auto [found, added] = onig_index.try_emplace(key, onig_keys.size());
+        if (added) onig_keys.push_back(std::move(key));
+        onig_of[i] = found->second;
+    }
+    std::vector<char> compiled(onig_keys.size(), 0);
+    std::vector<onig_regex> made(onig_keys.size());
+    auto part = [&](int which) {
+        if (which == 1) {
+            for (size_t i = 0; i < distinct.size(); ++i)
+                if (parsed[i]) own_engine_parses(cache->compile_cache, *distinct[i]);
+            return;
+        }
+        for (size_t i = 0; i < onig_keys.size(); ++i) {
+            // Compiles the syntax holds already (of an earlier file) are
+            // not made again.
+            if (cache->onig_regexes.holds(onig_keys[i].first, onig_keys[i].second)) {
+                compiled[i] = 1;
+                continue;
+            }
+            result<onig_regex> regex = compile_onig_regex(substring(onig_keys[i].first), onig_keys[i].second);
+            if (!regex.ok()) continue;
+            compiled[i] = 1;
+            made[i] = regex.value();
+        }
+    };
+    if (task_pool* const pool = global_task_pool()) {
+        parallel_for<1>(pool, 0, 2, part);
+    } else {
+        part(0);
+        part(1);
+    }
+    for (size_t i = 0; i < onig_keys.size(); ++i)
+        if (made[i].holder) cache->onig_regexes.keep(onig_keys[i].first, onig_keys[i].second, made[i]);
+    // Each set's verdict before any list moves, as the index points into them.
+    std::vector<char> taken(sets.size(), 1);
+    for (size_t s = 0; s < sets.size(); ++s)
+        for (regex_list_entry const& entry : sets[s].list) {
+            size_t const at = index.at(&entry);
+            if (!parsed[at] && !compiled[onig_of[at]]) taken[s] = 0;
+        }
+    // A set holding a regex neither engine takes is built, as it would be
+    // alone, and its error ends the load.
+    for (size_t s = 0; s < sets.size(); ++s) {
+        PatternRegexSet* const set = sets[s].set;
+        if (!taken[s]) {
+            result<bool> built = build_regex_set(set, sets[s].list, false, cache);
+            if (!built.ok()) return built;
+            continue;
+        }
+        *set = PatternRegexSet{};
+        set->deferred_list = std::move(sets[s].list);
+        set->deferred_cache = cache;
     }
     return true;
 }

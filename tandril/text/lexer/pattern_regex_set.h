@@ -136,10 +136,10 @@ struct deferred_regex_set {
     regex_list list;
 };
 
-// defer_regex_set for each set in order, each distinct regex checked once:
-// the first set holding a regex neither engine takes is built and fails
-// with its error, the sets before it are deferred, those after it are left
-// alone.
+// defer_regex_set for each set in order, each distinct regex checked once
+// (on the task pool's threads when it runs): the first set holding a regex
+// neither engine takes is built and fails with its error, the sets before
+// it are deferred, those after it are left alone.
 result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_program_cache* cache);
 
 // Builds a deferred set now (before it is copied or written).

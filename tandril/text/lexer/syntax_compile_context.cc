@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/cache_file.h"
 #include "core/file_info.h"
+#include "core/parallel_for.h"
 #include "core/string_buffer.h"
 #include "tandril/text/lexer/normalised_resource_path.h"
 
@@ -85,6 +87,25 @@ bool read_syntax_resource(SyntaxCompileContext* context, substring path, std::st
     if (!context->resources->read_resource(path, &bytes, max_syntax_file_size, nullptr)) return false;
     bytes.copy_to(out);
     return true;
+}
+
+void write_held_cache_files(SyntaxCompileContext* context) {
+    std::vector<held_cache_file> const files = std::move(context->held_cache_files);
+    context->held_cache_files.clear();
+    context->hold_cache_files = false;
+    std::vector<std::string> encoded(files.size());
+    std::vector<char> made(files.size(), 0);
+    auto encode = [&](size_t i) {
+        held_cache_file const& f = files[i];
+        made[i] = encode_cache_file(f.data.data(), f.data.size(), f.key1, f.key2, &encoded[i]);
+    };
+    if (task_pool* const pool = global_task_pool(); pool && files.size() > 1) {
+        parallel_for<1>(pool, size_t{0}, files.size(), encode);
+    } else {
+        for (size_t i = 0; i < files.size(); ++i) encode(i);
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        if (made[i]) context->resources->write_encoded_cache_file(substring(files[i].path), encoded[i]);
 }
 
 std::string main_syntax_path(SyntaxCompileContext const& context) {

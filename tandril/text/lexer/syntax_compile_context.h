@@ -33,6 +33,14 @@ struct ScopeLookup {
     friend bool operator==(ScopeLookup const&, ScopeLookup const&) = default;
 };
 
+// A cache file a load writes once it has read every file.
+struct held_cache_file {
+    std::string path;
+    uint64_t key1 = 0;
+    uint64_t key2 = 0;
+    std::string data;
+};
+
 class SyntaxCompileContext {
 public:
     // Neither is owned; the scope table may be null (no scopes installed).
@@ -45,6 +53,10 @@ public:
     std::vector<SyntaxDependency> dependencies;
     std::vector<ScopeLookup> scope_lookups;
     bool use_cache = true;  // false: no cache file is read or written
+    // While set, cache files are held here instead of written, for
+    // write_held_cache_files.
+    bool hold_cache_files = false;
+    std::vector<held_cache_file> held_cache_files;
     memory_arena arena{4096};  // the paths find_resources returns
 };
 
@@ -63,6 +75,10 @@ parse_result<substring> find_syntax_file(SyntaxCompileContext* context, substrin
 // the loader has stat'ed it. False for a missing file or a path that is
 // not normalised.
 bool read_syntax_resource(SyntaxCompileContext* context, substring path, std::string* out);
+
+// Writes the held cache files in order, compressed first on the task
+// pool's threads (when it runs), and holds no more.
+void write_held_cache_files(SyntaxCompileContext* context);
 
 // The file the load started from: the first dependency's path, or empty.
 std::string main_syntax_path(SyntaxCompileContext const& context);

@@ -235,8 +235,11 @@ parse_result<SyntaxDefinition> read_syntax_definition(SyntaxCompileContext* cont
         binary_output_stream out;
         write_dependencies(out, context->dependencies, context->scope_lookups);
         write_syntax_definition(out, definition, *table);
-        context->resources->write_cache_file(cache_path, syntax_definition_cache_key, 0, out.begin,
-                                             static_cast<unsigned long>(out.end - out.begin));
+        if (context->hold_cache_files)
+            context->held_cache_files.push_back({cache_path, syntax_definition_cache_key, 0, std::string(out.begin, out.end)});
+        else
+            context->resources->write_cache_file(cache_path, syntax_definition_cache_key, 0, out.begin,
+                                                 static_cast<unsigned long>(out.end - out.begin));
     }
     return read;
 }

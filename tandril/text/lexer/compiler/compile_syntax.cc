@@ -35,10 +35,8 @@ std::optional<parse_error> resolve_worklist(compile_state* state, ResolvedSyntax
     return std::nullopt;
 }
 
-}  // namespace
-
-parse_result<ResolvedSyntax> compile_syntax(SyntaxCompileContext* context, string_table* table, substring path,
-                                            uint32_t flags) {
+parse_result<ResolvedSyntax> compile_read_syntax(SyntaxCompileContext* context, string_table* table, substring path,
+                                                 uint32_t flags) {
     auto read = read_syntax_definition(context, path, table);
     if (!read.ok()) return read.error();
     SyntaxDefinition& definition = read.value();
@@ -64,5 +62,18 @@ parse_result<ResolvedSyntax> compile_syntax(SyntaxCompileContext* context, strin
         add_context(&state, name, std::move(*record));
     if (auto failure = resolve_worklist(&state, &out)) return *failure;
     if (auto full = check_compile_table_room(*table)) return *full;
+    return out;
+}
+
+}  // namespace
+
+parse_result<ResolvedSyntax> compile_syntax(SyntaxCompileContext* context, string_table* table, substring path,
+                                            uint32_t flags) {
+    // The definition caches of the files read are written once all are
+    // read: compressing them is then done side by side.
+    if (context->hold_cache_files) return compile_read_syntax(context, table, path, flags);
+    context->hold_cache_files = true;
+    parse_result<ResolvedSyntax> out = compile_read_syntax(context, table, path, flags);
+    write_held_cache_files(context);
     return out;
 }

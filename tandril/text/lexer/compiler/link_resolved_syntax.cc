@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/context_reference.h"
@@ -59,8 +60,15 @@ struct linker {
     cstring_pool pool;
     std::string const& path;
     text_id_map<LinkedContext*> linked;
+    // The pool's copy of each text by id: included patterns come back in
+    // every context that includes them, with the same texts.
+    std::vector<char const*> pooled = std::vector<char const*>(size_t{1} << 16, nullptr);
 
-    char const* text(uint16_t id) { return pool.intern(table.string16(id)); }
+    char const* text(uint16_t id) {
+        char const*& found = pooled[id];
+        if (!found) found = pool.intern(table.string16(id));
+        return found;
+    }
 
     char const* scope_and_whole_match(ResolvedPattern const& p) {
         substring const whole = p.captures.empty() ? substring() : table.string16(p.captures[0]);

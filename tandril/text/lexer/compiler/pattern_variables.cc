@@ -1,6 +1,7 @@
 #include "tandril/text/lexer/compiler/pattern_variables.h"
 
 #include <string>
+#include <string_view>
 
 #include "tandril/text/lexer/compiler/compile_texts.h"
 #include "tandril/text/lexer/compiler/name_order.h"
@@ -13,6 +14,12 @@ variable_map collect_variables(SyntaxDefinition const& definition) {
 
 parse_result<uint16_t> expand_pattern_text(LocatedString const& text, variable_map const& variables,
                                            string_table* table) {
+    // Only "{{" begins a use, so a text without one that fits the bound is
+    // its own expansion (property-list grammars have no variables at all).
+    substring const source = table->string16(text.id);
+    if (source.length() <= max_expanded_regex_bytes &&
+        std::string_view(source.begin, source.length()).find("{{") == std::string_view::npos)
+        return text.id;
     std::string expanded;
     substring missing;
     if (expand_regex_variables(variables, table->string16(text.id), &expanded, *table, &missing))

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/task_pool.h"
 #include "tandril/text/lexer/pattern_regex_set.h"
 #include "tandril/text/uregex/engine/parser/parse_regex.h"
 #include "tests/core/core_environment.h"
@@ -104,11 +105,15 @@ void check_round(std::vector<regex_list> const& lists, uint64_t* compiles, bool*
             EXPECT_FALSE(set.built) << s;
             EXPECT_EQ(set.deferred_cache, &cache) << s;
             EXPECT_EQ(set.deferred_list, lists[s]) << s;
-            // A regex only Oniguruma takes is compiled at load, for the
-            // build to find.
+            // A regex only Oniguruma takes is compiled at load, and the tree
+            // of one the own engine takes parsed, for the build to find.
             for (regex_list_entry const& entry : lists[s]) {
                 if (!own_parses(entry)) {
                     EXPECT_TRUE(cache.onig_regexes.holds(entry.text, onig_flags(entry))) << entry.text;
+                } else {
+                    int32_t const flags = static_cast<int32_t>(entry.flag) | REGEX_REFUSE_ATOMIC;
+                    EXPECT_NE(cache.compile_cache.find_tree({substring(entry.text), flags, entry.capture_limit, 0}), nullptr)
+                        << entry.text;
                 }
             }
         } else if (s == expected.failing) {
@@ -129,7 +134,8 @@ size_t own_refused_pairs(std::vector<regex_list> const& lists) {
     return pairs.size();
 }
 
-TEST(defer_regex_sets, all_at_once_defers_as_each_set_in_order_would) {
+// 300 rounds of random lists, with the task pool running or not.
+void check_rounds() {
     // The texts must hold every kind, or the rounds test less than they say.
     size_t only_onig = 0, neither = 0;
     for (char const* text : texts) {
@@ -146,7 +152,7 @@ TEST(defer_regex_sets, all_at_once_defers_as_each_set_in_order_would) {
         uint64_t compiles = 0;
         bool failed = false;
         check_round(lists, &compiles, &failed);
-        if (HasFatalFailure()) return;
+        if (testing::Test::HasFatalFailure()) return;
         failures += failed;
         // Each text and flag the own engine refuses compiles once.
         if (!failed) {
@@ -156,6 +162,16 @@ TEST(defer_regex_sets, all_at_once_defers_as_each_set_in_order_would) {
     // Both outcomes were seen, failures at many places among them.
     EXPECT_GT(failures, 10);
     EXPECT_LT(failures, 300 - 50);
+}
+
+TEST(defer_regex_sets, all_at_once_defers_as_each_set_in_order_would) { check_rounds(); }
+
+// The regexes are checked on the pool's threads when it runs, as at a load.
+TEST(defer_regex_sets_threads, checking_on_the_task_pool_defers_as_each_set_in_order_would) {
+    if (!global_task_pool()) {
+        ASSERT_TRUE(init_task_pool());
+    }
+    check_rounds();
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "core/read_file.h"
+#include "core/task_pool.h"
 #include "tandril/text/lexer/compile_string_table.h"
+#include "tandril/text/lexer/compiler/compile_syntax.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/lexer/syntax_definition_cache.h"
 #include "tests/support/memory_resource_loader.h"
@@ -141,6 +143,44 @@ TEST_F(definition_cache_test, only_a_read_with_the_cache_of_an_accepted_definiti
         spoil(f.path);
         EXPECT_EQ(read(f.path), parsed) << f.text;
     }
+}
+
+// A compile writes the caches of the files it reads once it has read them
+// all; each is as current as a read alone leaves it.
+class definition_cache_threads : public definition_cache_test {
+protected:
+    void check_compile_leaves_current_caches() {
+        char const* const paths[] = {"Packages/T/m.corvane-syntax", "Packages/T/o.corvane-syntax",
+                                     "Packages/T/p.corvane-syntax"};
+        loader.files.clear();
+        write_yaml(paths[0], "scope: source.m\ncontexts: {main: [{match: m, push: Packages/T/o.corvane-syntax}]}\n");
+        write_yaml(paths[1], "scope: source.o\ncontexts: {main: [{match: o, set: Packages/T/p.corvane-syntax}]}\n");
+        write_yaml(paths[2], "scope: source.p\ncontexts: {main: [{match: p, scope: p.p}]}\n");
+        std::string parsed[3];
+        for (int i = 0; i < 3; ++i) {
+            parsed[i] = read(paths[i], false);
+            ASSERT_NE(parsed[i].find("\"ok\":true"), std::string::npos) << parsed[i];
+        }
+        string_table table;
+        make_compile_string_table(&table);
+        SyntaxCompileContext context(&loader, nullptr);
+        ASSERT_TRUE(compile_syntax(&context, &table, paths[0], 0).ok());
+        EXPECT_TRUE(context.held_cache_files.empty());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(loader.files.count("Cache/T/" + std::string(paths[i]).substr(11) + ".cache"), 1u) << paths[i];
+            // Only the cache can give the definition now.
+            spoil(paths[i]);
+            EXPECT_EQ(read(paths[i]), parsed[i]) << paths[i];
+        }
+    }
+};
+
+TEST_F(definition_cache_threads, a_compile_leaves_a_current_cache_for_every_file_it_read) {
+    check_compile_leaves_current_caches();
+    if (!global_task_pool()) {
+        ASSERT_TRUE(init_task_pool());
+    }
+    check_compile_leaves_current_caches();
 }
 
 TEST_F(definition_cache_test, a_missing_symbol_name_is_the_base_name_without_a_position) {

@@ -1,6 +1,7 @@
 #include "tandril/text/uregex/engine/compiler/generate_regex_code.h"
 
 #include <algorithm>
+#include <bitset>
 #include <unordered_map>
 
 #include "tandril/text/uregex/engine/compiler/regex_paths.h"
@@ -326,13 +327,29 @@ private:
         }
     }
 
-    bool wide_paths_worth_a_table(std::vector<path> const& run_paths) const {
+    // The ASCII characters the step takes, its class looked up once.
+    std::bitset<128> ascii_taken(regex_transition const& t) const {
+        std::bitset<128> out;
+        CharClass const* c = t.kind == transition_kind::Class ? cache_.find_class(t.value) : nullptr;
+        for (uint32_t cp = 0; cp < 128; ++cp) out[cp] = c ? c->contains(cp) : accepts(t, cp);
+        return out;
+    }
+
+    // What ascii_taken gives for each path's last step.
+    std::vector<std::bitset<128>> ascii_taken(std::vector<path> const& run_paths) const {
+        std::vector<std::bitset<128>> out;
+        out.reserve(run_paths.size());
+        for (path const& p : run_paths) out.push_back(ascii_taken(p.back()));
+        return out;
+    }
+
+    bool wide_paths_worth_a_table(std::vector<path> const& run_paths, std::vector<std::bitset<128>>* taken) const {
         size_t wide = 0;
         for (path const& p : run_paths) wide += p.back().kind != transition_kind::Char;
         if (wide < 2) return false;
+        *taken = ascii_taken(run_paths);
         size_t copies = 0;
-        for (uint32_t cp = 0; cp < 128; ++cp)
-            for (path const& p : run_paths) copies += accepts(p.back(), cp);
+        for (std::bitset<128> const& t : *taken) copies += t.count();
         return copies <= max_ascii_table_copies;
     }
 
@@ -369,7 +386,8 @@ private:
         // every character; a table over all of ASCII sends a character only
         // to those that take it, as long as the copies of their steps stay
         // few. (Further on, the start scan reads the plainer form better.)
-        if (depth == 0 && wide_paths_worth_a_table(run_paths)) {
+        std::vector<std::bitset<128>> taken;
+        if (depth == 0 && wide_paths_worth_a_table(run_paths, &taken)) {
             lo = 0;
             hi = 127;
             table = true;
@@ -398,15 +416,15 @@ private:
             next_of[i] = first_of[cp - lo];
             first_of[cp - lo] = i;
         }
+        if (!only_chars && taken.empty()) taken = ascii_taken(run_paths);
         std::vector<path> accepting;
         for (uint32_t cp = lo; cp <= hi && !w_.failed(); ++cp) {
             accepting.clear();
             if (only_chars) {
                 for (size_t i = first_of[cp - lo]; i < run_paths.size(); i = next_of[i]) accepting.push_back(run_paths[i]);
             } else {
-                for (path const& p : run_paths) {
-                    if (accepts(p.back(), cp)) accepting.push_back(p);
-                }
+                for (size_t i = 0; i < run_paths.size(); ++i)
+                    if (taken[i][cp]) accepting.push_back(run_paths[i]);
             }
             if (accepting.empty()) continue;
             uint32_t& entry = entries[cp - lo];

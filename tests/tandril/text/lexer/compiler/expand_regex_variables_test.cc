@@ -10,6 +10,8 @@
 
 #include "core/init_core.h"
 #include "tandril/text/lexer/compile_string_table.h"
+#include "tandril/text/lexer/compiler/compile_texts.h"
+#include "tandril/text/lexer/compiler/pattern_variables.h"
 
 namespace {
 
@@ -99,6 +101,32 @@ TEST(expand_regex_variables, a_variable_bomb_stops_at_the_size_bound) {
         EXPECT_FALSE(e.ok) << text;
         EXPECT_LE(e.text.size(), max_expanded_regex_bytes) << text;
         EXPECT_EQ(e.missing, "-") << text << ": too long an expansion fails like a cycle";
+    }
+}
+
+// A pattern's text expands as expand_regex_variables says, whether or not
+// it holds a use: the same id for the same text, the same failures.
+TEST(expand_pattern_text, answers_as_the_expansion_does) {
+    variables_fixture f;
+    f.define("name", "[a-z]+");
+    std::string const long_text(max_expanded_regex_bytes + 1, 'a');
+    std::string const longest(max_expanded_regex_bytes, 'a');
+    for (std::string const& text :
+         {std::string("plain"), std::string(""), std::string("{"), std::string("a{b}c{"), std::string("}}{"),
+          std::string("{{name}}"), std::string("x{{name}}y{{"), std::string("{{gone}}"), std::string("a{{"),
+          std::string("{{ name}}"), long_text, longest, long_text + "{{name}}"}) {
+        LocatedString located;
+        located.id = intern_text(&f.table, text);
+        parse_result<uint16_t> const got = expand_pattern_text(located, f.variables, &f.table);
+        expansion const expected = f.expand(text);
+        ASSERT_EQ(got.ok(), expected.ok) << text.substr(0, 40);
+        if (expected.ok) {
+            EXPECT_EQ(got.value(), intern_text(&f.table, expected.text)) << text.substr(0, 40);
+        } else {
+            EXPECT_EQ(got.error().message, expected.missing != "-" ? "missing variable " + expected.missing
+                                                                   : "recursive variable reference")
+                << text.substr(0, 40);
+        }
     }
 }
 
