@@ -127,17 +127,6 @@ std::string& value::set_string() {
     return string_;
 }
 
-value_array& value::set_array() {
-    if (kind_ == vkARRAY) {
-        array_.clear();
-    } else {
-        release();
-        kind_ = vkARRAY;
-        new (&array_) value_array();
-    }
-    return array_;
-}
-
 value_map& value::set_object() {
     if (kind_ == vkOBJECT) {
         object_.clear();
