@@ -101,6 +101,27 @@ value& value::operator=(value&& other) noexcept {
     return *this;
 }
 
+// Each element's block is fetched a few elements before it is freed: the
+// blocks of a large tree's arrays lie apart from the array, and the free of
+// each waits on its memory in turn.
+void value::release_elements() {
+    value* const elements = array_.data();
+    size_t const count = array_.size();
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + ahead < count && elements[i + ahead].kind_ >= vkSTRING) {
+            // Strings, arrays and objects all begin with their data pointer;
+            // a prefetch of any address is harmless.
+            void const* data;
+            std::memcpy(&data, &elements[i + ahead].int_, sizeof(data));
+            __builtin_prefetch(data);
+        }
+        value& element = elements[i];
+        element.release();
+        element.kind_ = vkNULL;
+    }
+}
+
 void value::copy_payload(value const& other) {
     switch (kind_) {
     case vkSTRING: new (&string_) std::string(other.string_); break;

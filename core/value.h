@@ -143,6 +143,8 @@ private:
         if (kind_ >= vkSTRING) release_payload();
     }
     void release_payload();
+    // Frees the payloads of an array's elements, leaving them null.
+    void release_elements();
     void copy_payload(value const& other);
     void move_payload(value& other);
 
@@ -184,7 +186,10 @@ inline value::value(taken t) noexcept {
 inline void value::release_payload() {
     switch (kind_) {
     case vkSTRING: string_.~basic_string(); break;
-    case vkARRAY: array_.~value_array(); break;
+    case vkARRAY:
+        release_elements();
+        array_.~value_array();
+        break;
     case vkOBJECT: object_.~value_map(); break;
     default: break;
     }
