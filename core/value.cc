@@ -101,13 +101,12 @@ value& value::operator=(value&& other) noexcept {
     return *this;
 }
 
-// Each element's block is fetched a few elements before it is freed: the
-// blocks of a large tree's arrays lie apart from the array, and the free of
-// each waits on its memory in turn.
+// The blocks of a large tree's arrays and objects lie apart from the array
+// holding them, and the free of each waited on its memory in turn.
 void value::release_elements() {
     value* const elements = array_.data();
     size_t const count = array_.size();
-    constexpr size_t ahead = 8;
+    constexpr size_t ahead = elements_fetched_ahead;
     for (size_t i = 0; i < count; ++i) {
         if (i + ahead < count && elements[i + ahead].kind_ >= vkSTRING) {
             // Strings, arrays and objects all begin with their data pointer;

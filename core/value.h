@@ -143,8 +143,11 @@ private:
         if (kind_ >= vkSTRING) release_payload();
     }
     void release_payload();
-    // Frees the payloads of an array's elements, leaving them null.
+    // Frees the payloads of an array of arrays or objects, leaving its
+    // elements null: each element's block is fetched this many elements
+    // before it is freed.
     void release_elements();
+    static constexpr size_t elements_fetched_ahead = 8;
     void copy_payload(value const& other);
     void move_payload(value& other);
 
@@ -187,7 +190,7 @@ inline void value::release_payload() {
     switch (kind_) {
     case vkSTRING: string_.~basic_string(); break;
     case vkARRAY:
-        release_elements();
+        if (array_.size() > elements_fetched_ahead && array_.front().kind_ >= vkARRAY) release_elements();
         array_.~value_array();
         break;
     case vkOBJECT: object_.~value_map(); break;
