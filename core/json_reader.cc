@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -586,29 +587,44 @@ struct parse_buffers {
         seen.size = size;
     }
 
+    // A kept buffer's block never comes from a parse's member chunks, which
+    // it would hold alive.
+    template <typename Buffer>
+    static constexpr size_t heap_elements = member_chunks::largest_chunked_block / sizeof(typename Buffer::value_type) + 1;
+
     template <typename Buffer>
     static Buffer& at_depth(std::vector<std::unique_ptr<Buffer>>& buffers, int depth) {
         while (buffers.size() <= static_cast<size_t>(depth)) buffers.push_back(std::make_unique<Buffer>());
         std::unique_ptr<Buffer>& buffer = buffers[static_cast<size_t>(depth)];
         if (!buffer) buffer = std::make_unique<Buffer>();
         buffer->clear();
-        // A kept buffer's block never comes from a parse's member chunks,
-        // which it would hold alive.
-        constexpr size_t heap_elements = member_chunks::largest_chunked_block / sizeof(typename Buffer::value_type) + 1;
-        if (buffer->capacity() < heap_elements) buffer->reserve(heap_elements);
+        if (buffer->capacity() < heap_elements<Buffer>) buffer->reserve(heap_elements<Buffer>);
         return *buffer;
     }
 
-    // Empties the buffers for the next parse, freeing those past what is kept.
+    // Empties the buffers for the next parse. A buffer past what is kept is
+    // cut to what is left of the bound, or freed when too little is: grown
+    // by doubling, it may hold twice what its largest array needed, and
+    // freed it would grow again at every parse of the same text.
     void end_parse() {
         array_sizes.clear();
         size_t kept = 0;
         auto const trim = [&kept](auto& buffers) {
+            using Buffer = std::remove_reference_t<decltype(*buffers.front())>;
             for (auto& buffer : buffers) {
                 if (!buffer) continue;
                 buffer->clear();
-                kept += buffer->capacity() * sizeof(*buffer->data());
-                if (kept > kept_bytes) buffer.reset();
+                size_t const bytes = buffer->capacity() * sizeof(*buffer->data());
+                if (bytes <= kept_bytes - kept) {
+                    kept += bytes;
+                    continue;
+                }
+                size_t const room = (kept_bytes - kept) / sizeof(*buffer->data());
+                buffer.reset();
+                if (room < heap_elements<Buffer>) continue;
+                buffer = std::make_unique<Buffer>();
+                buffer->reserve(room);
+                kept += room * sizeof(*buffer->data());
             }
         };
         trim(elements);
@@ -735,15 +751,19 @@ struct array_elements {
     parse_buffers& buffers;
     int depth;
 
+    // Inline: a reader adds nearly every value through it.
     value& add() {
-        if (elements == &out && out.size() == out.capacity()) {
-            elements = &parse_buffers::at_depth(buffers.elements, depth);
-            elements->assign(std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
-            out.clear();
-        }
+        if (elements == &out && out.size() == out.capacity()) move_to_buffer();
         return elements->emplace_back();
     }
+    void move_to_buffer();
 };
+
+void array_elements::move_to_buffer() {
+    elements = &parse_buffers::at_depth(buffers.elements, depth);
+    for (value& element : out) elements->emplace_back(value::taken{&element});
+    out.clear();
+}
 
 // The numbers from cur on while each is followed right away by a comma and
 // another number, the run of a compact array of numbers (coordinates,
@@ -800,8 +820,9 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
     }
     buffers.array_closed(depth, elements.elements->size());
     if (elements.elements != &out) {
-        out.assign(std::make_move_iterator(elements.elements->begin()),
-                   std::make_move_iterator(elements.elements->end()));
+        // Taken, not moved: emptying the buffer then visits no payload.
+        out.reserve(elements.elements->size());
+        for (value& element : *elements.elements) out.emplace_back(value::taken{&element});
     } else if (out.size() != out.capacity()) {
         out.shrink_to_fit();
     }

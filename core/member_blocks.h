@@ -22,7 +22,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
+
+#include "core/live_block_count.h"
 
 class member_chunks {
 public:
@@ -37,18 +40,48 @@ public:
 
     // A block of at least `bytes`, from the innermost member_chunks of this
     // thread when there is one and the block is small enough, else from the
-    // heap.
-    static void* allocate(size_t bytes);
-    static void free(void* block) noexcept;
+    // heap. The usual cases are inline: a reader takes and a tree frees a
+    // block for nearly every array and object.
+    static void* allocate(size_t bytes) {
+        size_t const total = rounded_to_words(bytes) + header_bytes;
+        member_chunks* const chunks = innermost_;
+        if (!chunks || total > largest_chunked_block || static_cast<size_t>(chunks->limit_ - chunks->next_) < total)
+            return allocate_elsewhere(chunks, total);
+        char* const block = chunks->next_;
+        chunks->next_ += total;
+        ++chunks->handed_out_;
+        std::memcpy(block, &chunks->chunk_, header_bytes);
+        return block + header_bytes;
+    }
+    static void free(void* data) noexcept {
+        if (!data) return;
+        char* const block = static_cast<char*>(data) - header_bytes;
+        chunk* owner;
+        std::memcpy(&owner, block, header_bytes);
+        if (!owner) {
+            ::operator delete(block);
+        } else if (owner->live.release()) {
+            free_chunk(owner);
+        }
+    }
 
     // The chunks holding live blocks, a check for tests.
     static long live_chunks();
 
 private:
-    struct chunk;
+    struct chunk {
+        live_block_count live;
+    };
+    static constexpr size_t header_bytes = sizeof(void*);
+    static constexpr size_t rounded_to_words(size_t bytes) { return (bytes + header_bytes - 1) & ~(header_bytes - 1); }
+
+    // A block from a new chunk or from the heap.
+    static void* allocate_elsewhere(member_chunks* chunks, size_t total);
+    static void free_chunk(chunk* owner) noexcept;
     void start_chunk();
     void leave_chunk();
 
+    static inline constinit thread_local member_chunks* innermost_ = nullptr;
     member_chunks* outer_;
     chunk* chunk_ = nullptr;
     char* next_ = nullptr;

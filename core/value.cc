@@ -101,6 +101,26 @@ value& value::operator=(value&& other) noexcept {
     return *this;
 }
 
+// The blocks of a large tree's arrays and objects lie apart from the array
+// holding them, and the free of each waited on its memory in turn.
+void value::release_elements() {
+    value* const elements = array_.data();
+    size_t const count = array_.size();
+    constexpr size_t ahead = elements_fetched_ahead;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + ahead < count && elements[i + ahead].kind_ >= vkSTRING) {
+            // Strings, arrays and objects all begin with their data pointer;
+            // a prefetch of any address is harmless.
+            void const* data;
+            std::memcpy(&data, &elements[i + ahead].int_, sizeof(data));
+            __builtin_prefetch(data);
+        }
+        value& element = elements[i];
+        element.release();
+        element.kind_ = vkNULL;
+    }
+}
+
 void value::copy_payload(value const& other) {
     switch (kind_) {
     case vkSTRING: new (&string_) std::string(other.string_); break;
@@ -125,17 +145,6 @@ std::string& value::set_string() {
         new (&string_) std::string();
     }
     return string_;
-}
-
-value_array& value::set_array() {
-    if (kind_ == vkARRAY) {
-        array_.clear();
-    } else {
-        release();
-        kind_ = vkARRAY;
-        new (&array_) value_array();
-    }
-    return array_;
 }
 
 value_map& value::set_object() {

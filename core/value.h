@@ -54,6 +54,13 @@ public:
     // kind and position with an empty payload (empty string, array or object).
     value(value const& other);
     value(value&& other) noexcept;
+    // What a container moving its elements in bulk builds them from: the
+    // new value takes the payload as it lies and leaves *from null, so that
+    // neither the move nor destroying *from visits the payload.
+    struct taken {
+        value* from;
+    };
+    explicit value(taken t) noexcept;
     value& operator=(value const& other);
     value& operator=(value&& other) noexcept;
     ~value() { release(); }
@@ -136,6 +143,11 @@ private:
         if (kind_ >= vkSTRING) release_payload();
     }
     void release_payload();
+    // Frees the payloads of an array of arrays or objects, leaving its
+    // elements null: each element's block is fetched this many elements
+    // before it is freed.
+    void release_elements();
+    static constexpr size_t elements_fetched_ahead = 8;
     void copy_payload(value const& other);
     void move_payload(value& other);
 
@@ -157,10 +169,30 @@ inline value::value(value&& other) noexcept : kind_(other.kind_), source_positio
     move_payload(other);
 }
 
+inline value::value(taken t) noexcept {
+    value& from = *t.from;
+    if (from.kind_ == vkSTRING) {
+        // A short string points into itself: it moves as a string.
+        kind_ = vkSTRING;
+        source_position_ = from.source_position_;
+        new (&string_) std::string(std::move(from.string_));
+        from.string_.~basic_string();
+    } else {
+        // Vectors, and so arrays and objects, hold no pointer into
+        // themselves.
+        std::memcpy(static_cast<void*>(this), static_cast<void const*>(&from), sizeof(value));
+    }
+    from.kind_ = vkNULL;
+    from.int_ = 0;
+}
+
 inline void value::release_payload() {
     switch (kind_) {
     case vkSTRING: string_.~basic_string(); break;
-    case vkARRAY: array_.~value_array(); break;
+    case vkARRAY:
+        if (array_.size() > elements_fetched_ahead && array_.front().kind_ >= vkARRAY) release_elements();
+        array_.~value_array();
+        break;
     case vkOBJECT: object_.~value_map(); break;
     default: break;
     }
@@ -179,8 +211,8 @@ inline void value::move_payload(value& other) {
     }
 }
 
-// The setters of scalars and the source position are inline too: a reader
-// calls them once per value.
+// The setters of scalars, arrays and the source position are inline too: a
+// reader calls them once per value.
 inline int32_t value::make_source_position(int line, int column) {
     uint32_t packed = (static_cast<uint32_t>(line) & 0xffff) | (static_cast<uint32_t>(column) & 0xffff) << 16;
     return static_cast<int32_t>(packed);
@@ -215,6 +247,17 @@ inline void value::set_double(double d) {
     release();
     kind_ = vkDOUBLE;
     double_ = d;
+}
+
+inline value_array& value::set_array() {
+    if (kind_ == vkARRAY) {
+        array_.clear();
+    } else {
+        release();
+        kind_ = vkARRAY;
+        new (&array_) value_array();
+    }
+    return array_;
 }
 
 // Equal kinds and equal payloads; doubles by IEEE equality, so NaN differs

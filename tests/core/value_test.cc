@@ -86,6 +86,37 @@ TEST(value, copies_and_moves) {
     }
 }
 
+// A taken value owns the payload alone: the source, left null, is then
+// overwritten and destroyed, and the taken one still holds it whole.
+TEST(value, a_taken_value_holds_the_payload_its_source_gave_up) {
+    std::vector<value> const originals = {
+        value("short"),
+        value("a string long enough to live on the heap, not inline"),
+        value(""),
+        array_of({value::make_int(1), value("x"), array_of({value("inner")})}),
+        object_of({{"k", value::make_bool(true)}, {"s", value("text")}}),
+        value::make_double(2.5),
+        value::make_int(-7),
+        value(),
+    };
+    for (value const& original : originals) {
+        SCOPED_TRACE(::testing::Message() << original);
+        value_array elements;
+        elements.push_back(original);
+        elements[0].set_source_position(value::make_source_position(4, 9));
+        value taken(value::taken{&elements[0]});
+        EXPECT_TRUE(elements[0].is_null());
+        EXPECT_EQ(elements[0].as_int(), 0);
+        elements[0] = value("another string, long enough to live on the heap");
+        elements.clear();
+        elements.push_back(value("short too"));
+        EXPECT_EQ(taken, original);
+        EXPECT_EQ(taken.source_position(), value::make_source_position(4, 9));
+        value copy = taken;
+        EXPECT_EQ(copy, original);
+    }
+}
+
 TEST(value, assignment_from_itself_or_its_own_element) {
     value v = array_of({value("x"), value::make_int(2)});
     value const& self = v;
