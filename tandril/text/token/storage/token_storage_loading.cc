@@ -285,32 +285,32 @@ void reserve_runs(loaded_chunk* chunk, std::size_t units) {
     chunk->counts.reserve(expected);
 }
 
+// A batch of the text's chunks, each given to its chunk as `field`.
+template <class Text>
+TokenStorage::loaded_batch_ptr batch_of_chunks(Text text, std::size_t chunk_size, Text loaded_chunk::*field) {
+    std::vector<Text> const pieces = chunks_of(text, chunk_size);
+    TokenStorage::loaded_batch_ptr batch(new TokenStorage::loaded_batch);
+    batch->chunks.resize(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        batch->chunks[i].*field = pieces[i];
+        reserve_runs(&batch->chunks[i], pieces[i].length());
+    }
+    return batch;
+}
+
 }  // namespace
 
 TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_lines(u32substring text, task_pool* pool,
                                                                 loaded_batch_ptr previous,
                                                                 std::size_t chunk_characters) {
-    std::vector<u32substring> const pieces = chunks_of(text, chunk_characters);
-    loaded_batch_ptr batch(new loaded_batch);
-    batch->chunks.resize(pieces.size());
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        batch->chunks[i].text = pieces[i];
-        reserve_runs(&batch->chunks[i], pieces[i].length());
-    }
-    return queue_loaded_chunks(std::move(batch), pool, std::move(previous));
+    return queue_loaded_chunks(batch_of_chunks(text, chunk_characters, &loaded_chunk::text), pool,
+                               std::move(previous));
 }
 
 TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_utf8_lines(substring bytes, task_pool* pool,
                                                                      loaded_batch_ptr previous,
                                                                      std::size_t chunk_bytes) {
-    std::vector<substring> const pieces = chunks_of(bytes, chunk_bytes);
-    loaded_batch_ptr batch(new loaded_batch);
-    batch->chunks.resize(pieces.size());
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        batch->chunks[i].utf8 = pieces[i];
-        reserve_runs(&batch->chunks[i], pieces[i].length());
-    }
-    return queue_loaded_chunks(std::move(batch), pool, std::move(previous));
+    return queue_loaded_chunks(batch_of_chunks(bytes, chunk_bytes, &loaded_chunk::utf8), pool, std::move(previous));
 }
 
 TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_chunks(loaded_batch_ptr batch, task_pool* pool,
