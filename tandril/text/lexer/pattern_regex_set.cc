@@ -66,8 +66,11 @@ SP<shared_regex_program> compile_program(regex_program_cache* cache, uint64_t ke
     return made;
 }
 
+// The flags the entry's Oniguruma compile is kept under.
+uint32_t onig_flags(regex_list_entry const& entry) { return entry.flag ? onig_refuse_empty : 0u; }
+
 result<onig_regex> find_onig(regex_program_cache* cache, regex_list_entry const& entry, bool lex_time) {
-    return cache->onig_regexes.find(entry.text, entry.flag ? onig_refuse_empty : 0, lex_time);
+    return cache->onig_regexes.find(entry.text, onig_flags(entry), lex_time);
 }
 
 bool own_engine_runs(PatternRegexSet const& set, size_t pattern) {
@@ -256,6 +259,8 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
     return true;
 }
 
+namespace {
+
 // Whether the own engine parses the entry as its build will; the tree is
 // kept for that build.
 bool own_engine_parses(RegexCompileCache& cache, regex_list_entry const& entry) {
@@ -268,15 +273,22 @@ bool own_engine_parses(RegexCompileCache& cache, regex_list_entry const& entry) 
     return parsed.root != nullptr;
 }
 
+// Leaves a set whose every regex one engine takes to be built at first use.
+void defer_checked_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache) {
+    *set = PatternRegexSet{};
+    set->deferred_list = std::move(list);
+    set->deferred_cache = cache;
+}
+
+}  // namespace
+
 result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache) {
     // A regex either engine takes never fails the build; one both refuse
     // fails it now, as the build would.
     for (regex_list_entry const& entry : list)
         if (!own_engine_parses(cache->compile_cache, entry) && !find_onig(cache, entry, false).ok())
             return build_regex_set(set, list, false, cache);
-    *set = PatternRegexSet{};
-    set->deferred_list = std::move(list);
-    set->deferred_cache = cache;
+    defer_checked_set(set, std::move(list), cache);
     return true;
 }
 
@@ -333,7 +345,7 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
     std::vector<size_t> onig_of(distinct.size(), 0);
     for (size_t i = 0; i < distinct.size(); ++i) {
         if (parsed[i]) continue;
-        std::pair<std::string, uint32_t> key{distinct[i]->text, distinct[i]->flag ? onig_refuse_empty : 0u};
+        std::pair<std::string, uint32_t> key{distinct[i]->text, onig_flags(*distinct[i])};
         auto [found, added] = onig_index.try_emplace(key, onig_keys.size());
         if (added) onig_keys.push_back(std::move(key));
         onig_of[i] = found->second;
@@ -383,9 +395,7 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
             if (!built.ok()) return built;
             continue;
         }
-        *set = PatternRegexSet{};
-        set->deferred_list = std::move(sets[s].list);
-        set->deferred_cache = cache;
+        defer_checked_set(set, std::move(sets[s].list), cache);
     }
     return true;
 }
