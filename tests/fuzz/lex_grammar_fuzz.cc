@@ -91,8 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         }
     }
     CompiledSyntax syntax("Packages/Fuzz/Fuzz.corvane-syntax");
-    result<bool> compiled = compile_syntax_patterns(&syntax, contexts, syntax.path, "source.fuzz");
-    free_linked_contexts(contexts, arena);
+    result<bool> compiled = compile_syntax_patterns(&syntax, &contexts, &arena, syntax.path, "source.fuzz");
     if (!compiled.ok()) {
         fuzz_expect(compiled.error().message.rfind("Error in regex: ", 0) == 0, "compile errors name the regex");
         return 0;

@@ -4,6 +4,7 @@
 // run by the pattern lexer. Every scope pointer points into the owning
 // syntax's scope table.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 class CompiledSyntax;
 struct CompiledContext;
+struct context_build_source;
 
 // Clear counts: how many innermost scopes of a state's scope a match drops;
 // this one drops them all.
@@ -88,4 +90,9 @@ struct CompiledContext {
     ScopeName const* entry_scope = nullptr;
     // The regex texts of the patterns, in order.
     regex_list regex_texts;
+    // Until built (build_compiled_context), the patterns, pops, regex list
+    // and set are empty and this names the records they are built from,
+    // the context being the linked_index-th of them.
+    std::atomic<context_build_source*> build_source{nullptr};
+    int32_t linked_index = -1;
 };

@@ -1,5 +1,9 @@
 #include "tandril/text/lexer/compiled_syntax.h"
 
+#include "tandril/text/lexer/build_compiled_context.h"
+
+CompiledSyntax::CompiledSyntax(std::string path) : path(std::move(path)) {}
+
 CompiledSyntax::~CompiledSyntax() {
     // States refer to contexts and escape sets; they go first.
     root_state.reset();
@@ -17,6 +21,7 @@ int32_t CompiledSyntax::embed_level_id(EmbedAction const* embed, int32_t escape_
 }
 
 bool CompiledSyntax::is_empty() const {
+    // The root is built with the load.
     return !root_state || !root_state->context || root_state->context->patterns.empty();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +23,7 @@
 
 class CompiledSyntax {
 public:
-    explicit CompiledSyntax(std::string path) : path(std::move(path)) {}
+    explicit CompiledSyntax(std::string path);
     CompiledSyntax(CompiledSyntax const&) = delete;
     CompiledSyntax& operator=(CompiledSyntax const&) = delete;
     ~CompiledSyntax();
@@ -64,9 +65,15 @@ public:
     // 1 when read from a compiled-syntax cache file.
     uint8_t from_cache = 0;
     // The highest regex text and scope path ids of the syntax as built;
-    // what lexing adds above them is not cached. -1: none.
+    // what lexing adds above them is not cached. -1: none. Building one of
+    // its own contexts when first entered moves the scope paths' up to all
+    // made so far.
     int32_t last_cached_regex_text = -1;
     int32_t last_cached_scope_path = -1;
+    // The linked records of the files whose contexts are built when first
+    // entered, and the lock of those builds.
+    std::vector<std::unique_ptr<context_build_source>> build_sources;
+    std::mutex context_build_mutex;
     // Where each file's contexts were defined, sorted by index.
     std::unordered_map<std::string, std::vector<std::pair<int32_t, source_location>>> context_sources;
 

@@ -6,6 +6,7 @@
 
 #include "core/prefix_varint.h"
 #include "tandril/text/lexer/back_reference_text.h"
+#include "tandril/text/lexer/build_compiled_context.h"
 #include "tandril/text/lexer/compile_syntax_patterns.h"
 #include "tandril/text/lexer/pattern_lexer.h"
 #include "tandril/text/uregex/engine/interface/regex_program_stream.h"
@@ -130,6 +131,8 @@ void write_context(binary_output_stream& out, CompiledContext const& context, te
 }  // namespace
 
 void write_compiled_syntax(binary_output_stream& out, CompiledSyntax const& syntax) {
+    // The cache holds whole contexts.
+    build_all_contexts(syntax);
     std::vector<CompiledContext const*> own;
     for (auto const& context : syntax.contexts)
         if (is_own(syntax, context->index)) own.push_back(context.get());

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "core/dcheck.h"
 #include "core/log.h"
 #include "core/notification_manager.h"
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/back_reference_text.h"
+#include "tandril/text/lexer/build_compiled_context.h"
 #include "tandril/text/lexer/capture_references.h"
 #include "tandril/text/lexer/compiled_syntax.h"
 #include "tandril/text/lexer/escape_set.h"
@@ -309,6 +311,7 @@ lexer_context line_lexer::pop(lexer_context from, int32_t count, char32_t const*
 // scopes do (as "contentName": "string.$2" of a TextMate grammar), is
 // entered as a copy made for those texts.
 CompiledContext const* line_lexer::specialised(CompiledContext const* context) {
+    build_compiled_context(syntax.contexts[static_cast<size_t>(context->index)].get());
     bool const scope_references =
         has_capture_references(context->inner_scope) || has_capture_references(context->meta_scope);
     if (!context->has_back_references && !scope_references) return context;
@@ -516,8 +519,11 @@ lexer_context line_lexer::run() {
     anchor = start->entered_at_line_end ? line_begin : nullptr;
     arm_escape(line_begin);
     for (;;) {
+        CompiledContext* const current = syntax.contexts[static_cast<size_t>(state->context->index)].get();
+        // Every context is entered through specialised(), which builds it.
+        CORVANE_DCHECK(current->build_source.load(std::memory_order_relaxed) ? "a lexed context is not built" : "");
         prepare_exclusions();
-        PatternRegexSet* regexes = &syntax.contexts[static_cast<size_t>(state->context->index)]->regexes;
+        PatternRegexSet* regexes = &current->regexes;
         bool const found = search_patterns_logged(regexes, scratch, generation, pos, lex_end, line_begin, line_end,
                                                   excluded_now, anchored(), &match);
         if (!found) {

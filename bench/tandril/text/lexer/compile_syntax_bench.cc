@@ -127,8 +127,7 @@ void full_compile_largest(benchmark::State& state) {
         auto linked = link_resolved_syntax(resolved.value(), table, &arena, c.largest);
         if (!linked.ok()) std::abort();
         CompiledSyntax syntax(c.largest);
-        auto built = compile_syntax_patterns(&syntax, linked.value(), c.largest, table.string16(resolved.value().scope).str());
-        free_linked_contexts(linked.value(), arena);
+        auto built = compile_syntax_patterns(&syntax, &linked.value(), &arena, c.largest, table.string16(resolved.value().scope).str());
         if (!built.ok()) std::abort();
         benchmark::DoNotOptimize(syntax.contexts.size());
     });

@@ -24,7 +24,7 @@ void nested_escapes(benchmark::State& state) {
         linked_grammar g;
         embeds_on_every_level_grammar(g);
         CompiledSyntax syntax("Packages/Bench/Bench.corvane-syntax");
-        if (!compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.bench").ok()) {
+        if (!compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.bench").ok()) {
             state.SkipWithError("the grammar does not compile");
             return;
         }

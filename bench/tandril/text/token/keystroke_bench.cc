@@ -94,7 +94,7 @@ struct document {
         } else {
             linked_grammar g;
             c_like_grammar(g);
-            result<bool> const compiled = compile_syntax_patterns(syntax->compiled(), g.contexts,
+            result<bool> const compiled = compile_syntax_patterns(syntax->compiled(), &g.contexts, &g.arena,
                                                                   "Packages/C/C.corvane-syntax", "source.c");
             if (!compiled.ok()) std::abort();
         }

@@ -2,6 +2,7 @@
 
 #include "core/binary_stream.h"
 #include "tandril/text/lexer/bind_context_reference.h"
+#include "tandril/text/lexer/build_compiled_context.h"
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/compile_syntax_patterns.h"
 #include "tandril/text/lexer/compiled_cache_path.h"
@@ -38,19 +39,22 @@ std::optional<parse_error> compile_and_link(SyntaxCompileContext* context, std::
     return std::nullopt;
 }
 
-// Builds the linked file into the syntax; the first file of a syntax makes
-// it a primary one, whose built tables are what its cache holds.
-std::optional<parse_error> build_file(CompiledSyntax* syntax, linked_file const& file, std::string const& path,
-                                      std::string const& branch_prefix) {
+// Builds the linked file into the syntax, which takes its records; the
+// first file of a syntax makes it a primary one, whose built tables are
+// what its cache holds: a syntax to be `written` builds all its contexts
+// first.
+std::optional<parse_error> build_file(CompiledSyntax* syntax, linked_file* file, std::string const& path,
+                                      std::string const& branch_prefix, bool written) {
     bool const first = syntax->contexts.empty();
     uint32_t const branch_offset = first ? 0 : syntax->max_branch_id;
-    if (!file.linked.empty()) {
-        result<bool> built = compile_syntax_patterns(syntax, file.linked, path,
-                                                     file.table.string16(file.resolved.scope).str());
+    if (!file->linked.empty()) {
+        result<bool> built = compile_syntax_patterns(syntax, &file->linked, &file->arena, path,
+                                                     file->table.string16(file->resolved.scope).str());
         if (!built.ok()) return parse_error{source_location{}, path, built.error().message};
     }
-    register_branch_point_names(syntax, file.resolved, branch_prefix, file.table, branch_offset);
+    register_branch_point_names(syntax, file->resolved, branch_prefix, file->table, branch_offset);
     if (first) {
+        if (written) build_all_contexts(*syntax);
         syntax->last_cached_regex_text = static_cast<int32_t>(syntax->regex_texts.size()) - 1;
         syntax->last_cached_scope_path = static_cast<int32_t>(syntax->scope_names.size()) - 1;
     }
@@ -114,7 +118,7 @@ parse_result<std::unique_ptr<CompiledSyntax>> load_compiled_syntax(SyntaxCompile
     linked_file file;
     if (auto failed = compile_and_link(context, path, &file)) return *failed;
     auto syntax = std::make_unique<CompiledSyntax>(path);
-    if (auto failed = build_file(syntax.get(), file, path, "")) return *failed;
+    if (auto failed = build_file(syntax.get(), &file, path, "", use_cache)) return *failed;
     if (use_cache) {
         size_t body = 0;
         std::string const data = serialise(*context, *syntax, &body);
@@ -148,7 +152,7 @@ std::optional<parse_error> load_syntax_into(SyntaxCompileContext* context, Compi
     linked_file file_linked;
     if (auto failed = compile_and_link(context, path, &file_linked)) return *failed;
     if (!use_cache) {
-        if (auto failed = build_file(syntax, file_linked, path, path + "#")) return *failed;
+        if (auto failed = build_file(syntax, &file_linked, path, path + "#", false)) return *failed;
         return bound();
     }
     // The merge always goes through the body as the cache holds it, so a
@@ -157,7 +161,7 @@ std::optional<parse_error> load_syntax_into(SyntaxCompileContext* context, Compi
     size_t body = 0;
     {
         CompiledSyntax alone(path);
-        if (auto failed = build_file(&alone, file_linked, path, path + "#")) return *failed;
+        if (auto failed = build_file(&alone, &file_linked, path, path + "#", true)) return *failed;
         data = serialise(*context, alone, &body);
     }
     context->resources->write_cache_file(substring(cache_path), compiled_syntax_cache_key, compiled_syntax_cache_version, data.data(),

@@ -131,7 +131,7 @@ TEST(pattern_lexer, RandomGrammarsLexAsTheReference) {
         linked_grammar g;
         random_grammar(random, g);
         CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
-        auto compiled = compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test");
+        auto compiled = compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.test");
         ASSERT_TRUE(compiled.ok()) << compiled.error().message;
         reference_lexing::reference_lexer reference(syntax);
         reference_lexing::reference_state expected = reference.initial();
@@ -220,7 +220,7 @@ TEST(pattern_lexer, EdgeCasesTileAndEnd) {
         linked_grammar g;
         c.build(g);
         CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
-        ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+        ASSERT_TRUE(compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.test").ok());
         BranchState branches;
         lexed_line got = lex_checked(syntax.main_context, c.line, 0, &branches);
         if (c.max_depth >= 0) {
@@ -239,7 +239,7 @@ TEST(pattern_lexer, LongLineIsPlain) {
     LinkedContext* main = g.add("main");
     g.pattern(main, action_push, "a", "", {main});
     CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
-    ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+    ASSERT_TRUE(compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.test").ok());
     BranchState branches;
     lexed_line got = lex_checked(syntax.main_context, std::u32string(16385, U'a'), 0, &branches);
     EXPECT_EQ(got.end, syntax.main_context);
@@ -251,7 +251,7 @@ TEST(pattern_lexer, BadRegexFailsTheCompile) {
     LinkedContext* main = g.add("main");
     g.pattern(main, action_none, "(a", "");
     CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
-    auto compiled = compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test");
+    auto compiled = compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.test");
     ASSERT_FALSE(compiled.ok());
     EXPECT_EQ(compiled.error().message.rfind("Error in regex: ", 0), 0u) << compiled.error().message;
 }
@@ -266,7 +266,7 @@ TEST(pattern_lexer, EqualStacksAreEqualStates) {
     g.pattern(group, action_pop, "\\)", "punct");
     g.pattern(group, action_push, "\\(", "punct", {group});
     CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
-    ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+    ASSERT_TRUE(compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.test").ok());
     BranchState branches;
     lexed_line first = lex_checked(syntax.main_context, U"((a)\n", 0, &branches);
     lexed_line second = lex_checked(syntax.main_context, U"(b(c)\n", 0, &branches);
@@ -289,7 +289,7 @@ TEST(pattern_lexer, ContextFrames) {
     inner->location = {7, 0};
     g.pattern(main, action_push, "a", "", {inner});
     CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
-    ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+    ASSERT_TRUE(compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.test").ok());
     BranchState branches;
     lexed_line got = lex_checked(syntax.main_context, U"a", 0, &branches);
     context_stack_frame const inner_frame = context_frame(got.end);
@@ -336,7 +336,7 @@ TEST(pattern_lexer, FailureInTheLineTakesTheNextAlternative) {
         linked_grammar g;
         cast_or_call_grammar(g);
         CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
-        ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+        ASSERT_TRUE(compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.test").ok());
         BranchState branches;
         std::u32string const line = convert_utf8_to_utf32(substring(c.line));
         lexed_line got = lex_checked(syntax.main_context, line, 0, &branches);
@@ -361,7 +361,7 @@ TEST(pattern_lexer, ExhaustedBranchEntersNothing) {
     g.pattern(main, action_branch, "<", "open", {a, b, c}).branch_point = 4;
     for (LinkedContext* alternative : {a, b, c}) g.pattern(alternative, action_fail, "!").branch_point = 4;
     CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
-    ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+    ASSERT_TRUE(compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.test").ok());
     BranchState branches;
     lexed_line got = lex_checked(syntax.main_context, U"<x!\n", 0, &branches);
     EXPECT_EQ(got.end, syntax.main_context);
@@ -383,7 +383,7 @@ TEST(pattern_lexer, EmbedsSharingAnEscapeKeepTheirScopes) {
     square.escape = g.pool.intern(">");
     square.embed_scope = g.pool.intern("embedded.square");
     CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
-    ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+    ASSERT_TRUE(compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.test").ok());
     BranchState branches;
     std::u32string const line = U"<a>[b>";
     lexed_line got = lex_checked(syntax.main_context, line, 0, &branches);
@@ -449,7 +449,7 @@ TEST(pattern_lexer, NestedEmbedsWithBackReferencesLexAsTheReference) {
             }
         }
         CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
-        ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+        ASSERT_TRUE(compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.test").ok());
         syntax.program_cache.onig_regexes.lex_time_limit = limits[random() % 3];
         std::vector<std::u32string> lines;
         for (int i = 0; i < 8; ++i) {
@@ -471,7 +471,7 @@ TEST(pattern_lexer, EscapesRepeatedOnEveryLevelCompileAndSearchOnce) {
     linked_grammar g;
     embeds_on_every_level_grammar(g);
     CompiledSyntax syntax("Packages/Test/Test.corvane-syntax");
-    ASSERT_TRUE(compile_syntax_patterns(&syntax, g.contexts, syntax.path, "source.test").ok());
+    ASSERT_TRUE(compile_syntax_patterns(&syntax, &g.contexts, &g.arena, syntax.path, "source.test").ok());
     lexer_context deepest = syntax.main_context;
     BranchState branches;
     std::u32string const line = U"bc\n";

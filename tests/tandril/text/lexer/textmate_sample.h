@@ -183,8 +183,7 @@ inline lexed_sample load_lexed_sample(size_t wanted_lines) {
         grammar_linker linker(*grammar, names);
         std::vector<LinkedContext*> contexts = linker.link();
         s.syntax = std::make_unique<CompiledSyntax>("Packages/C/C.tmLanguage");
-        result<bool> compiled = compile_syntax_patterns(s.syntax.get(), contexts, s.syntax->path, scope);
-        free_linked_contexts(contexts, linker.arena);
+        result<bool> compiled = compile_syntax_patterns(s.syntax.get(), &contexts, &linker.arena, s.syntax->path, scope);
         if (!compiled.ok()) {
             s.error = compiled.error().message;
             return s;

@@ -30,9 +30,8 @@ std::string lexed(compile_files& files, std::string const& text, std::string con
     auto linked = link_resolved_syntax(resolved.value(), files.table, &arena, path);
     if (!linked.ok()) return "link: " + linked.error().message;
     CompiledSyntax syntax(path);
-    auto built = compile_syntax_patterns(&syntax, linked.value(), path,
+    auto built = compile_syntax_patterns(&syntax, &linked.value(), &arena, path,
                                          files.table.string16(resolved.value().scope).str());
-    free_linked_contexts(linked.value(), arena);
     if (!built.ok()) return "build: " + built.error().message;
 
     std::u32string const all = convert_utf8_to_utf32(text);

@@ -52,8 +52,7 @@ inline std::string build(compiler_test::compile_files& files, std::string const&
     memory_arena arena(4096);
     auto linked = link_resolved_syntax(resolved.value(), files.table, &arena, path);
     if (!linked.ok()) return "link: " + linked.error().message;
-    auto built = compile_syntax_patterns(syntax, linked.value(), path, files.table.string16(resolved.value().scope).str());
-    free_linked_contexts(linked.value(), arena);
+    auto built = compile_syntax_patterns(syntax, &linked.value(), &arena, path, files.table.string16(resolved.value().scope).str());
     return built.ok() ? std::string() : built.error().message;
 }
 

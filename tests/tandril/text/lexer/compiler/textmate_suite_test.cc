@@ -116,8 +116,7 @@ TEST(textmate_suite, grammars_lex_as_the_suite_expects) {
         auto linked = link_resolved_syntax(resolved.value(), files.table, &arena, path);
         ASSERT_TRUE(linked.ok()) << c.desc << ": " << linked.error().message;
         CompiledSyntax syntax(path);
-        auto built = compile_syntax_patterns(&syntax, linked.value(), path, files.table.string16(resolved.value().scope).str());
-        free_linked_contexts(linked.value(), arena);
+        auto built = compile_syntax_patterns(&syntax, &linked.value(), &arena, path, files.table.string16(resolved.value().scope).str());
         ASSERT_TRUE(built.ok()) << c.desc << ": " << built.error().message;
         lexer_scratch scratch;
         BranchState branches;

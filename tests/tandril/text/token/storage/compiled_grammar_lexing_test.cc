@@ -29,7 +29,7 @@ SP<SyntaxHandle> compiled_handle(void (*build)(linked_grammar&)) {
     build(g);
     handle->lock.lock();
     handle->load();
-    auto compiled = compile_syntax_patterns(handle->compiled(), g.contexts, "Packages/Test/Test.corvane-syntax", "source.test");
+    auto compiled = compile_syntax_patterns(handle->compiled(), &g.contexts, &g.arena, "Packages/Test/Test.corvane-syntax", "source.test");
     handle->lock.unlock();
     EXPECT_TRUE(compiled.ok());
     return handle;
