@@ -1,0 +1,232 @@
+// Contexts built when first entered: each built context holds what its
+// linked record says, whatever order the contexts are built in, lexing gives
+// the same tokens as a syntax built whole at load, and contexts built from
+// several threads at once are built once. Over the shipped syntaxes and,
+// when fetched, the installed TextMate grammars with their samples.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/task_pool.h"
+#include "tandril/text/lexer/build_compiled_context.h"
+#include "tandril/text/lexer/pattern_scope.h"
+#include "tandril/text/lexer/plist_key_table.h"
+#include "tandril/text/lexer/scope_paths.h"
+#include "tests/tandril/text/lexer/compiler/installed_grammars.h"
+#include "tests/tandril/text/lexer/compiler/syntax_dump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace installed_grammars;
+
+// A grammar to build, with the texts to lex with it.
+struct grammar_case {
+    std::string path;
+    std::vector<std::string> texts;
+};
+
+// The shipped syntaxes, each lexing its own definition, and the installed
+// grammars with their samples; every file in `files`.
+std::vector<grammar_case> grammar_cases(compiler_test::compile_files& files) {
+    std::vector<grammar_case> out;
+    for (auto const& entry : fs::recursive_directory_iterator(test_support::source_dir() + "/packages")) {
+        if (entry.path().extension() != ".corvane-syntax") continue;
+        std::string const path = "Packages/" + entry.path().parent_path().filename().string() + "/" +
+                                 entry.path().filename().string();
+        std::string const text = file_text(entry.path());
+        files.loader.files[path].bytes = text;
+        size_t const scope = text.find("\nscope: ");
+        if (scope != std::string::npos) {
+            size_t const start = scope + 8;
+            files.scopes.insert({text.substr(start, text.find('\n', start) - start), path});
+        }
+        out.push_back({path, {text}});
+    }
+    if (!fs::exists(grammar_dir() / "LICENSE")) return out;
+    add_grammars(files);
+    write_made_samples();
+    for (sample_set const& set : sample_sets) {
+        grammar_case made{grammar_path(set.language), {}};
+        for (fs::path const& sample : installed_samples(set)) made.texts.push_back(file_text(sample));
+        out.push_back(std::move(made));
+    }
+    return out;
+}
+
+std::string scope_text(ScopeName const* scope) { return scope ? scope->text().str() : "-"; }
+
+// Where a built context differs from its linked record: the patterns in
+// order with their actions, regexes, targets, pops and scopes, each scope
+// made again here from the record's texts in the context's own scopes.
+std::string record_differences(CompiledSyntax& syntax) {
+    std::string scratch;
+    ScopeNameTable& table = syntax.scope_names;
+    for (auto const& source : syntax.build_sources)
+        for (LinkedContext const* from : source->linked) {
+            CompiledContext const& context = *source->compiled.at(from);
+            std::string const where = "context " + std::to_string(context.index) + " (" + from->name + ")";
+            if (std::string const problem = check_compiled_context(context); !problem.empty())
+                return where + ": " + problem;
+            if (context.build_source.load()) return where + " is not built";
+            if (context.patterns.size() != from->patterns.size() || context.regex_texts.size() != from->patterns.size())
+                return where + " has " + std::to_string(context.patterns.size()) + " patterns";
+            std::vector<int32_t> pops;
+            for (size_t p = 0; p < from->patterns.size(); ++p) {
+                LinkedPattern const& linked = from->patterns[p];
+                CompiledPattern const& built = context.patterns[p];
+                std::string const at = where + " pattern " + std::to_string(p) + " /" + linked.match + "/: ";
+                if (linked.action == action_pop) pops.push_back(static_cast<int32_t>(p));
+                if (built.action != linked.action) return at + "action";
+                if (context.regex_texts[p].text != linked.match) return at + "regex " + context.regex_texts[p].text;
+                std::vector<CompiledContext const*> targets;
+                for (LinkedContext* target : linked.targets) targets.push_back(source->compiled.at(target));
+                if (!std::equal(targets.begin(), targets.end(), built.contexts.begin(), built.contexts.end()))
+                    return at + "targets";
+                bool const bound = linked.action != action_embed || *linked.embed_reference == 0;
+                pattern_scope const scope =
+                    make_pattern_scope(table, context, linked.action, targets, bound, linked.scope, scratch);
+                if (built.scope != scope.scope || built.scope_clear != scope.clear)
+                    return at + "scope " + scope_text(built.scope) + " for " + scope_text(scope.scope);
+                if (built.captures.size() != linked.captures.size()) return at + "capture count";
+                for (size_t c = 0; c < linked.captures.size(); ++c) {
+                    char const* text = linked.captures[c];
+                    ScopeName const* expected = *text ? join_scope_path(scope.scope, table, text, scratch) : nullptr;
+                    if (built.captures[c] != expected)
+                        return at + "capture " + std::to_string(c + 1) + " " + scope_text(built.captures[c]) +
+                               " for " + scope_text(expected);
+                }
+                if (static_cast<bool>(built.embed) != (linked.action == action_embed)) return at + "embed";
+                if (built.embed) {
+                    EmbedAction const& embed = *built.embed;
+                    char const* first = linked.escape_captures.empty() ? "" : linked.escape_captures[0];
+                    if (syntax.regex_texts[static_cast<size_t>(embed.escape_id)] != linked.escape ||
+                        embed.target_reference != linked.embed_reference ||
+                        embed.escape_scope != join_scope_path(context.inner_scope, table, first, scratch))
+                        return at + "escape";
+                }
+            }
+            if (context.pops.size() != pops.size()) return where + " pops";
+            for (size_t i = 0; i < pops.size(); ++i)
+                if (context.pops[i].pattern != pops[i]) return where + " pops";
+        }
+    return "";
+}
+
+// Builds every context not built yet, the last first, so that the order
+// differs from the load's.
+void build_rest_backwards(CompiledSyntax& syntax) {
+    for (size_t i = syntax.contexts.size(); i-- > 0;) build_compiled_context(syntax.contexts[i].get());
+}
+
+size_t built_count(CompiledSyntax const& syntax) {
+    size_t count = 0;
+    for (auto const& context : syntax.contexts) count += context->build_source.load() ? 0 : 1;
+    return count;
+}
+
+class built_contexts_on_pool_threads : public testing::Test {
+protected:
+    void SetUp() override {
+        init_core();
+        register_plist_keys();
+        if (!global_task_pool()) {
+            ASSERT_TRUE(init_task_pool());
+        }
+    }
+};
+
+TEST_F(built_contexts_on_pool_threads, lazily_and_at_load_alike_for_every_shipped_and_installed_grammar) {
+    compiler_test::compile_files files;
+    std::vector<grammar_case> const cases = grammar_cases(files);
+    size_t built = 0;
+    for (grammar_case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        CompiledSyntax whole(c.path), lazy(c.path);
+        std::string const failed = build(files, c.path, &whole);
+        if (!failed.empty()) {
+            // A shipped syntax this loader cannot take fails the same either way.
+            EXPECT_EQ(build(files, c.path, &lazy), failed);
+            continue;
+        }
+        ++built;
+        build_all_contexts(whole);
+        ASSERT_EQ(build(files, c.path, &lazy), "");
+        std::string tokens_whole, tokens_lazy;
+        for (std::string const& text : c.texts) {
+            tokens_whole += compiler_test::lexed_tokens(whole, text);
+            tokens_lazy += compiler_test::lexed_tokens(lazy, text);
+        }
+        EXPECT_EQ(tokens_lazy, tokens_whole);
+        // What lexing entered is built and sound, and the rest is left.
+        for (auto const& context : lazy.contexts) EXPECT_EQ(check_compiled_context(*context), "");
+        EXPECT_LE(built_count(lazy), lazy.contexts.size());
+        build_rest_backwards(lazy);
+        EXPECT_EQ(record_differences(lazy), "");
+        EXPECT_EQ(record_differences(whole), "");
+        EXPECT_EQ(compiler_test::dump_syntax(lazy), compiler_test::dump_syntax(whole));
+    }
+    EXPECT_GT(built * 2, cases.size());
+}
+
+// Lexing enters a few contexts of a large grammar; building them is all the
+// lexer asks for.
+TEST_F(built_contexts_on_pool_threads, lexing_builds_only_what_it_enters) {
+    if (!fs::exists(grammar_dir() / "LICENSE")) GTEST_SKIP() << "no fetched grammars";
+    compiler_test::compile_files files;
+    add_grammars(files);
+    CompiledSyntax syntax(grammar_path("markdown"));
+    ASSERT_EQ(build(files, syntax.path, &syntax), "");
+    // The load builds the root; the other built ones are the empty
+    // contexts it adds.
+    size_t with_patterns = 0;
+    for (auto const& context : syntax.contexts)
+        if (!context->build_source.load()) with_patterns += context->patterns.empty() ? 0 : 1;
+    EXPECT_EQ(with_patterns, 1u);
+    EXPECT_TRUE(syntax.contexts.front()->build_source.load() == nullptr);
+    size_t const at_load = built_count(syntax);
+    compiler_test::lexed_tokens(syntax, "# Title\n\nSome *text* and `code`.\n");
+    size_t const built = built_count(syntax);
+    EXPECT_GT(built, at_load);
+    EXPECT_LT(built * 10, syntax.contexts.size());
+}
+
+// Threads building the same contexts at once, each in its own order: every
+// context is built once, as a single thread builds it.
+TEST(built_contexts_threads, contexts_built_at_once_are_built_once_and_alike) {
+    init_core();
+    register_plist_keys();
+    compiler_test::compile_files files;
+    std::vector<grammar_case> const cases = grammar_cases(files);
+    int rounds = 0;
+    for (grammar_case const& c : cases) {
+        CompiledSyntax alone(c.path), shared(c.path);
+        if (!build(files, c.path, &alone).empty()) continue;
+        ASSERT_EQ(build(files, c.path, &shared), "");
+        if (shared.contexts.size() < 16) continue;
+        SCOPED_TRACE(c.path);
+        build_all_contexts(alone);
+        std::vector<std::thread> threads;
+        size_t const count = shared.contexts.size();
+        for (size_t t = 0; t < 6; ++t)
+            threads.emplace_back([&shared, count, t] {
+                for (size_t k = 0; k < count; ++k) {
+                    size_t const i = t % 2 ? (k * 7 + t * count / 6) % count : (count - 1 - k + t) % count;
+                    build_compiled_context(shared.contexts[i].get());
+                }
+            });
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(record_differences(shared), "");
+        EXPECT_EQ(compiler_test::dump_syntax(shared), compiler_test::dump_syntax(alone));
+        if (++rounds == 4) break;
+    }
+    EXPECT_GT(rounds, 0);
+}
+
+}  // namespace
