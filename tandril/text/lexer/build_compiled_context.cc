@@ -1,6 +1,5 @@
 #include "tandril/text/lexer/build_compiled_context.h"
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -11,10 +10,6 @@
 #include "tandril/text/uregex/back_references.h"
 
 namespace {
-
-ScopeName const* scope_or_null(ScopeNameTable& table, char const* text, std::string& scratch) {
-    return text && *text ? join_scope_path(nullptr, table, text, scratch) : nullptr;
-}
 
 CompiledPattern build_pattern(context_build_source& source, CompiledContext& context, LinkedPattern const& from) {
     CompiledSyntax& syntax = *context.syntax;
@@ -45,7 +40,7 @@ CompiledPattern build_pattern(context_build_source& source, CompiledContext& con
         char const* escape_text = from.escape_captures.empty() ? "" : from.escape_captures[0];
         embed->escape_scope = join_scope_path(context.inner_scope, table, escape_text, source.scratch);
         embed->escape_captures = source.joins.paths(embed->escape_scope, from.escape_captures, 1);
-        embed->embed_scope = scope_or_null(table, from.embed_scope, source.scratch);
+        embed->embed_scope = scope_path_or_null(table, from.embed_scope, source.scratch);
         pattern.embed = std::move(embed);
     }
     return pattern;

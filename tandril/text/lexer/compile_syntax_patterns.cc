@@ -1,7 +1,6 @@
 #include "tandril/text/lexer/compile_syntax_patterns.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -18,10 +17,6 @@
 namespace {
 
 source_code_location const compile_location{"compile_syntax_patterns", __FILE__, __LINE__};
-
-ScopeName const* scope_or_null(ScopeNameTable& table, char const* text, std::string& scratch) {
-    return text && *text ? join_scope_path(nullptr, table, text, scratch) : nullptr;
-}
 
 // A pattern's entry by the pooled text it holds, so that a regex included
 // into many contexts is listed for the check once.
@@ -67,12 +62,12 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         context->version = from.version;
         context->anchor_at_entry = anchor_at_entry;
         context->has_entry_scope = from.has_entry_scope || (!first_file && i == 0);
-        context->meta_scope = scope_or_null(table, from.meta_scope, scratch);
+        context->meta_scope = scope_path_or_null(table, from.meta_scope, scratch);
         if (context->has_entry_scope) {
             context->inner_scope = context->meta_scope;
             std::string entry = from.meta_content_scope;
             if (!first_file && i == 0 && entry.empty()) entry = base_scope;
-            context->entry_scope = scope_or_null(table, entry.c_str(), scratch);
+            context->entry_scope = scope_path_or_null(table, entry.c_str(), scratch);
         } else {
             context->inner_scope = join_scope_path(context->meta_scope, table, from.meta_content_scope, scratch);
             if (context->inner_scope->length == 0) context->inner_scope = nullptr;

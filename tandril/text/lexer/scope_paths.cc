@@ -34,6 +34,10 @@ ScopeName const* join_scope_path(ScopeName const* path, ScopeNameTable& table, c
     return table.intern(substring(scratch));
 }
 
+ScopeName const* scope_path_or_null(ScopeNameTable& table, char const* scope_text, std::string& scratch) {
+    return scope_text && *scope_text ? join_scope_path(nullptr, table, scope_text, scratch) : nullptr;
+}
+
 ScopeName const* concat_scope_paths(ScopeName const* a, ScopeNameTable& table, ScopeName const* b,
                                     std::string& scratch) {
     if (a && b) {

@@ -14,6 +14,9 @@
 ScopeName const* join_scope_path(ScopeName const* path, ScopeNameTable& table, char const* scope_text,
                                  std::string& scratch);
 
+// The path of the scope text alone; null when the text is null or empty.
+ScopeName const* scope_path_or_null(ScopeNameTable& table, char const* scope_text, std::string& scratch);
+
 // The text of a directly followed by that of b; one alone when the other is
 // null, the empty path when both are.
 ScopeName const* concat_scope_paths(ScopeName const* a, ScopeNameTable& table, ScopeName const* b,
