@@ -131,7 +131,6 @@ void write_context(binary_output_stream& out, CompiledContext const& context, te
 }  // namespace
 
 void write_compiled_syntax(binary_output_stream& out, CompiledSyntax const& syntax) {
-    // The cache holds whole contexts.
     build_all_contexts(syntax);
     std::vector<CompiledContext const*> own;
     for (auto const& context : syntax.contexts)

@@ -18,6 +18,7 @@
 #include "core/binary_stream.h"
 #include "tandril/text/lexer/compiled_syntax.h"
 
+// Builds the contexts not entered yet first: the cache holds them whole.
 void write_compiled_syntax(binary_output_stream& out, CompiledSyntax const& syntax);
 
 struct CompiledSyntaxReader {

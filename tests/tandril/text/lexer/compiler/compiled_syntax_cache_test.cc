@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/init_core.h"
+#include "tandril/text/lexer/build_compiled_context.h"
 #include "tandril/text/lexer/compiled_cache_path.h"
 #include "tandril/text/lexer/compiled_syntax_cache.h"
 #include "tandril/text/lexer/compiler/load_compiled_syntax.h"
@@ -115,6 +116,32 @@ TEST(compiled_syntax_cache, a_syntax_read_back_is_the_one_compiled) {
     }
 }
 
+
+// Contexts are built when first entered, some after lexing made scope paths
+// of its own: a syntax written then still holds every context whole.
+TEST(compiled_syntax_cache, a_syntax_written_after_lexing_holds_every_context) {
+    for (fixture const& f : fixtures) {
+        SCOPED_TRACE(f.what);
+        cache_files files;
+        files.yaml(main_path, f.body);
+        files.yaml(other_path, other_body);
+        files.scopes.insert({"source.b", other_path});
+        auto lexed = files.load(main_path, false);
+        auto whole = files.load(main_path, false);
+        ASSERT_TRUE(lexed && whole);
+        std::string const first_line = std::string(f.text).substr(0, std::string(f.text).find('\n') + 1);
+        lexed_tokens(*lexed, first_line);
+        binary_output_stream out;
+        write_compiled_syntax(out, *lexed);
+        CompiledSyntax read(main_path);
+        binary_input_stream in(out.begin, out.end);
+        CompiledSyntaxReader reader(&in, &read, "");
+        ASSERT_TRUE(read_compiled_syntax(reader));
+        build_all_contexts(*whole);
+        EXPECT_EQ(dump_syntax(read), dump_syntax(*whole));
+        EXPECT_EQ(lexed_tokens(read, f.text), lexed_tokens(*whole, f.text));
+    }
+}
 
 TEST(compiled_syntax_cache, converted_grammars_read_back_as_compiled) {
     std::string const dir = test_support::shared_testdata_dir() + "/textmate";
