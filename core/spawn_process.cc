@@ -60,7 +60,8 @@ char** build_environment(process_environment const& env, unsigned int flags, mem
 // memory, which the parent thread cannot touch until then: system calls only,
 // on what was prepared before, writing nothing the parent reads.
 
-// The descriptors the child places, -1 for none.
+// What the child needs, prepared before it starts; a stream of -1 stays
+// inherited.
 struct child_plan {
     char const* file;
     char const* const* argv;
