@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,7 +29,7 @@ struct child_failure {
 
 // The child's environment as "name=value" strings in the arena, or null when
 // the child inherits this process's environment unchanged. Built before the
-// fork, so the child allocates nothing.
+// child starts, so it allocates nothing.
 char** build_environment(process_environment const& env, unsigned int flags, memory_arena* arena,
                          std::vector<char*>* entries) {
     bool const inherit = !(flags & spawn_clear_environment);
@@ -55,8 +56,21 @@ char** build_environment(process_environment const& env, unsigned int flags, mem
     return entries->data();
 }
 
-// The rest of this file's child side runs between fork and exec: system calls
-// only, on memory prepared before the fork.
+// The child's side runs between vfork and exec on this thread's stack and
+// memory, which the parent thread cannot touch until then: system calls only,
+// on what was prepared before, writing nothing the parent reads.
+
+// What the child needs, prepared before it starts; a stream of -1 stays
+// inherited.
+struct child_plan {
+    char const* file;
+    char const* const* argv;
+    char* const* environment;
+    int sources[3];
+    int error_fd;
+    char const* working_dir;
+    unsigned int flags;
+};
 
 [[noreturn]] void report_and_exit(int error_fd, int stage) {
     child_failure const failure = {stage, errno};
@@ -75,18 +89,27 @@ char** build_environment(process_environment const& env, unsigned int flags, mem
 // stream before its own turn comes, so such a one moves up first.
 int above_standard_streams(int fd) { return fd >= 0 && fd <= 2 ? fcntl(fd, F_DUPFD_CLOEXEC, 3) : fd; }
 
-[[noreturn]] void run_child(char const* file, char const** argv, char** new_environment, pipe_files* in,
-                            pipe_files* out, pipe_files* err, pipe_files* error_pipe, char const* working_dir,
-                            unsigned int flags) {
-    // The parent's ends.
-    if (in) in->write_end.close();
-    if (out) out->read_end.close();
-    if (err && err != out) err->read_end.close();
-    error_pipe->read_end.close();
+// This process's handlers must not run in the child, which shares its
+// memory: they go back to the default before the parent's mask returns.
+void reset_caught_signals() {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        struct sigaction action;
+        if (sigaction(signal_number, nullptr, &action) != 0) continue;
+        if (action.sa_handler == SIG_IGN || action.sa_handler == SIG_DFL) continue;
+        action.sa_handler = SIG_DFL;
+        action.sa_flags = 0;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal_number, &action, nullptr);
+    }
+}
 
-    int error_fd = above_standard_streams(error_pipe->write_end.fd);
-    int sources[3] = {in ? in->read_end.fd : -1, out ? out->write_end.fd : -1, err ? err->write_end.fd : -1};
-    for (int& fd : sources) fd = above_standard_streams(fd);
+// The parent's ends of the pipes are close-on-exec and go with the exec.
+[[noreturn]] void run_child(child_plan const& plan, sigset_t const& parent_mask) {
+    reset_caught_signals();
+    unsigned int const flags = plan.flags;
+    int error_fd = above_standard_streams(plan.error_fd);
+    int sources[3];
+    for (int stream = 0; stream < 3; ++stream) sources[stream] = above_standard_streams(plan.sources[stream]);
     if (flags & spawn_detached) {
         int const null_fd = above_standard_streams(open("/dev/null", O_RDWR | O_CLOEXEC));
         if (null_fd >= 0) std::fill(std::begin(sources), std::end(sources), null_fd);
@@ -107,16 +130,31 @@ int above_standard_streams(int fd) { return fd >= 0 && fd <= 2 ? fcntl(fd, F_DUP
     fcntl(error_fd, F_SETFD, FD_CLOEXEC);
 
     // A build must never run in the wrong folder.
-    if (working_dir && chdir(working_dir) != 0) report_and_exit(error_fd, child_failure::chdir_failed);
+    if (plan.working_dir && chdir(plan.working_dir) != 0) report_and_exit(error_fd, child_failure::chdir_failed);
     if (flags & spawn_detached) setsid();
     if ((flags & spawn_process_group) && !(flags & spawn_detached)) setpgid(0, 0);
-    if (new_environment) environ = new_environment;
+    sigprocmask(SIG_SETMASK, &parent_mask, nullptr);
+    char* const* argv = const_cast<char* const*>(plan.argv);
     if (flags & spawn_search_path) {
-        execvp(file, const_cast<char* const*>(argv));
+        execvpe(plan.file, argv, plan.environment);
     } else {
-        execv(file, const_cast<char* const*>(argv));
+        execve(plan.file, argv, plan.environment);
     }
     report_and_exit(error_fd, child_failure::exec_failed);
+}
+
+// vfork copies nothing of this process: a fork would copy the page tables
+// of a large text while the other threads' page faults wait, and every page
+// written afterwards would fault once more. Signals wait until the child has
+// put its handlers back to the default.
+pid_t start_child(child_plan const& plan) {
+    sigset_t all, parent_mask;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &parent_mask);
+    pid_t const pid = vfork();
+    if (pid == 0) run_child(plan, parent_mask);
+    pthread_sigmask(SIG_SETMASK, &parent_mask, nullptr);
+    return pid;
 }
 
 // Reads until `size` bytes came or the pipe was closed; returns the count.
@@ -184,9 +222,15 @@ result<process_handle, basic_error> spawn_process(char const* file, char const**
     result<pipe_files, basic_error> error_pipe = pipe_files::create(0);
     if (!error_pipe) return {CURRENT_SOURCE_LOCATION, "Failed to create error pipe"};
 
-    pid_t const pid = fork();
+    child_plan const plan = {file,
+                             argv,
+                             new_environment ? new_environment : environ,
+                             {in ? in->read_end.fd : -1, out ? out->write_end.fd : -1, err ? err->write_end.fd : -1},
+                             error_pipe->write_end.fd,
+                             working_dir,
+                             flags};
+    pid_t const pid = start_child(plan);
     if (pid < 0) return {CURRENT_SOURCE_LOCATION, "Unable to fork"};
-    if (pid == 0) run_child(file, argv, new_environment, in, out, err, &error_pipe.value(), working_dir, flags);
 
     if (in) in->read_end.close();
     if (out) out->write_end.close();

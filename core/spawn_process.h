@@ -1,5 +1,5 @@
 #pragma once
-// Starting child processes: fork and exec with standard streams taken from
+// Starting child processes: vfork and exec with standard streams taken from
 // pipes, a replaced or extended environment, a working folder and no other
 // inherited descriptors. A program that cannot be started, or a working
 // folder that cannot be entered, comes back as a failed result, reported by

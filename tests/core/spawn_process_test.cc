@@ -1,6 +1,8 @@
 #include "core/spawn_process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -249,6 +251,38 @@ TEST(spawn_process, pipes_become_the_standard_streams_and_the_childs_ends_are_cl
     int status = -1;
     EXPECT_TRUE(child->wait(&status));
     EXPECT_EQ(status, 0);
+}
+
+// The "SigBlk:" line of a status file in /proc.
+std::string blocked_line(std::string const& status) {
+    std::string::size_type const start = status.find("SigBlk:");
+    if (start == std::string::npos) return std::string();
+    return status.substr(start, status.find('\n', start) + 1 - start);
+}
+
+TEST(spawn_process, the_child_starts_with_this_threads_signal_mask_which_stays) {
+    sigset_t chosen, before;
+    sigemptyset(&chosen);
+    sigaddset(&chosen, SIGUSR1);
+    sigaddset(&chosen, SIGWINCH);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &chosen, &before), 0);
+    std::string const own = blocked_line(child_processes::read_file("/proc/thread-self/status"));
+    ASSERT_FALSE(own.empty());
+    auto out = pipe_files::create(0);
+    ASSERT_TRUE(out.ok());
+    char const* argv[] = {"/bin/cat", "/proc/self/status", nullptr};
+    auto child = spawn_process(argv[0], argv, {}, nullptr, &out.value(), nullptr, nullptr, 0);
+    std::string const after = blocked_line(child_processes::read_file("/proc/thread-self/status"));
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(child.ok()) << child.error();
+    std::string seen;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out->read_end.fd, buffer, sizeof buffer)) > 0) seen.append(buffer, size_t(n));
+    int status = -1;
+    EXPECT_TRUE(child->wait(&status));
+    EXPECT_EQ(blocked_line(seen), own);
+    EXPECT_EQ(after, own);
 }
 
 TEST(pipe_files, both_ends_are_close_on_exec_and_nonblocking_as_asked) {
