@@ -47,7 +47,7 @@ public:
 
 private:
     // Rows [y0, y1) whose columns [x0, x1) the drawing inked; the others
-    // show what lies below. Rows inked alike share one, so that a copy
+    // show what lies below. Adjacent rows inked alike share one, so that a copy
     // goes a rectangle at a time.
     struct drawn_block {
         int y0, y1, x0, x1;
