@@ -411,6 +411,8 @@ private:
     int background_fills(background_fill (&out)[2]) const;
     // By annotation id.
     std::map<int64_t, SP<annotation_html_control>> annotations_;
+    // The ids a layout pass shows, sorted; kept so that no pass allocates.
+    std::vector<int64_t> shown_ids;
     // Controls of annotations scrolled out of view, the latest last, at
     // most as many as show: scrolling back takes them up again rather than
     // parsing their HTML anew. Only for the same record of the same set.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,20 +69,22 @@ void tandril_text_control::update_annotations() {
                        layout_visible.x1 + origin.x - left, layout_visible.y1 + origin.y};
     std::string const css = annotation_css(*view);
 
-    std::map<int64_t, SP<annotation_html_control>> kept;
+    // Those already shown stay in place; the ids of this pass's are kept
+    // apart, so that the others can go after.
+    size_t const shown_before = annotations_.size();
+    shown_ids.clear();
     for (annotated_line const& line : lines) {
         line_annotation const& first = line.annotations.front();
         region_annotation const& record = first.record();
-        SP<annotation_html_control> shown;
-        auto const found = annotations_.find(record.serial);
-        if (found != annotations_.end()) {
-            shown = found->second;
-        } else if ((shown = unpark_annotation(first))) {
-            add_child(shown.get());
-        } else {
-            shown = make_annotation(first, false, css, line_height);
-            shown->set_z_order(1);
-            shown->on_open = [this](annotation_html_control& opened) { show_annotation_popup(opened); };
+        auto [found, added] = annotations_.try_emplace(record.serial);
+        SP<annotation_html_control>& shown = found->second;
+        if (added) {
+            shown = unpark_annotation(first);
+            if (!shown) {
+                shown = make_annotation(first, false, css, line_height);
+                shown->set_z_order(1);
+                shown->on_open = [this](annotation_html_control& opened) { show_annotation_popup(opened); };
+            }
             add_child(shown.get());
         }
         shown->set_css(css);
@@ -100,21 +101,25 @@ void tandril_text_control::update_annotations() {
         shown->cut = place.cut;
         shown->overhang = place.overhang;
         shown->set_frame(place.frame);
-        kept.emplace(record.serial, std::move(shown));
+        shown_ids.push_back(record.serial);
     }
     // As many as showed, so that a screen scrolled away and back is whole.
-    size_t const park_limit = has_annotation_sets(*view) ? std::max(lines.size(), annotations_.size()) : 0;
+    size_t const park_limit = has_annotation_sets(*view) ? std::max(lines.size(), shown_before) : 0;
     bool removed = false;
-    for (auto const& [id, shown] : annotations_) {
-        if (kept.count(id)) continue;
-        remove_child(shown.get());
+    std::sort(shown_ids.begin(), shown_ids.end());
+    for (auto it = annotations_.begin(); it != annotations_.end();) {
+        if (std::binary_search(shown_ids.begin(), shown_ids.end(), it->first)) {
+            ++it;
+            continue;
+        }
+        remove_child(it->second.get());
         removed = true;
-        parked_annotations.push_back({id, shown->set, shown});
+        parked_annotations.push_back({it->first, it->second->set, std::move(it->second)});
+        it = annotations_.erase(it);
     }
     if (parked_annotations.size() > park_limit)
         parked_annotations.erase(parked_annotations.begin(),
                                  parked_annotations.end() - static_cast<std::ptrdiff_t>(park_limit));
-    annotations_ = std::move(kept);
     if (removed && annotations_dimmed_) hide_popup();
 }
 

@@ -37,12 +37,12 @@ bool annotation_pixels::draw(px_render_context* context, annotation_look const& 
     int const x0 = static_cast<int>(at.x), y0 = static_cast<int>(at.y);
     int const left = std::max(clip.p0.x, 0) - x0, right = std::min(clip.p1.x, target.width) - x0;
     int const top = std::max(clip.p0.y, 0) - y0, bottom = std::min(clip.p1.y, target.height) - y0;
-    for (drawn_span const& s : spans) {
-        if (s.row < top || s.row >= bottom) continue;
-        int const from = std::max(s.x0, left), to = std::min(s.x1, right);
-        if (from < to)
-            copy_pixels(target.pixels, target.stride, x0 + from, y0 + s.row, pixels.data(), width, from, s.row,
-                        to - from, 1);
+    for (drawn_block const& b : blocks) {
+        int const from = std::max(b.x0, left), to = std::min(b.x1, right);
+        int const first = std::max(b.y0, top), last = std::min(b.y1, bottom);
+        if (from < to && first < last)
+            copy_pixels(target.pixels, target.stride, x0 + from, y0 + first, pixels.data(), width, from, first,
+                        to - from, last - first);
     }
     return true;
 }
@@ -55,7 +55,7 @@ void annotation_pixels::keep(skia_render_context* software, annotation_look cons
     kept_order = software->subpixel_order();
     width = w;
     height = h;
-    spans.clear();
+    blocks.clear();
     // Drawn over two backgrounds: a pixel the same over both is all the
     // drawing's, one still showing each background was left alone, and
     // any other showed what lay below, which a copy cannot.
@@ -67,8 +67,12 @@ void annotation_pixels::keep(skia_render_context* software, annotation_look cons
         draw(&apart, {0, 0, look.width, look.height});
     }
     usable = true;
+    // The blocks reaching the row above, and those reaching this one.
+    std::vector<size_t> open, ending;
     for (int row = 0; row < height && usable; ++row) {
         size_t const start = static_cast<size_t>(row) * width;
+        ending.clear();
+        size_t next = 0;
         int column = 0;
         while (column < width && usable) {
             auto drawn = [&](int x) { return over_clear[start + x] == over_white[start + x]; };
@@ -79,9 +83,19 @@ void annotation_pixels::keep(skia_render_context* software, annotation_look cons
             }
             int const from = column;
             while (column < width && drawn(column)) ++column;
-            spans.push_back({row, from, column});
+            // A block the row above ended with these columns goes on down;
+            // both rows list theirs from the left.
+            while (next < open.size() && blocks[open[next]].x0 < from) ++next;
+            if (next < open.size() && blocks[open[next]].x0 == from && blocks[open[next]].x1 == column) {
+                blocks[open[next]].y1 = row + 1;
+                ending.push_back(open[next++]);
+            } else {
+                ending.push_back(blocks.size());
+                blocks.push_back({row, row + 1, from, column});
+            }
         }
+        open.swap(ending);
     }
-    if (!usable) spans.clear();
+    if (!usable) blocks.clear();
     pixels = usable ? std::move(over_clear) : std::vector<uint32_t>();
 }

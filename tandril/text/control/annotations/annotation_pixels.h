@@ -46,10 +46,11 @@ public:
     bool holds() const { return usable; }
 
 private:
-    // The columns [x0, x1) of a row that the drawing inked; the others
-    // show what lies below.
-    struct drawn_span {
-        int row, x0, x1;
+    // Rows [y0, y1) whose columns [x0, x1) the drawing inked; the others
+    // show what lies below. Adjacent rows inked alike share one, so that a copy
+    // goes a rectangle at a time.
+    struct drawn_block {
+        int y0, y1, x0, x1;
     };
     void keep(skia_render_context* software, annotation_look const& look, int w, int h,
               function<void(px_render_context*, rect)>& draw);
@@ -63,5 +64,5 @@ private:
     int kept_order = 0;
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    std::vector<drawn_span> spans;
+    std::vector<drawn_block> blocks;
 };

@@ -52,6 +52,15 @@ void with_a_gap(px_render_context* c) {
     c->fill_rect(rect_style(0xFF996633u), {6, 0, 40, 12});
     c->fill_rect(rect_style(0xFF0000FFu), {30, 3, 33, 11});
 }
+// Rows inked differently, one with two runs, and the first row's columns
+// again after rows that differ.
+void uneven(px_render_context* c) {
+    c->fill_rect(rect_style(0xFF996633u), {6, 0, 40, 4});
+    c->fill_rect(rect_style(0xFF336699u), {6, 4, 30, 8});
+    c->fill_rect(rect_style(0xFF339966u), {0, 8, 8, 11});
+    c->fill_rect(rect_style(0xFF663399u), {20, 8, 40, 11});
+    c->fill_rect(rect_style(0xFF996633u), {6, 11, 40, 12});
+}
 void see_through(px_render_context* c) {
     c->fill_rect(rect_style(0xFF996633u), {0, 0, 20, 12});
     c->fill_rect(rect_style(0x800000FFu), {20, 0, 40, 12});
@@ -61,6 +70,7 @@ TEST(annotation_pixels, copies_equal_drawing_again_wherever_they_go_and_only_wha
     drawing_case const cases[] = {
         {"opaque with a translucent fill over it", opaque_with_blend, true},
         {"a gap left alone", with_a_gap, true},
+        {"inked unevenly from row to row", uneven, true},
         {"a translucent fill over what lies below", see_through, false},
     };
     rect const everything{0, 0, surface_width, surface_height};

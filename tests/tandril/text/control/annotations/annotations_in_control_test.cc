@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,6 +254,75 @@ TEST_F(annotations_in_control_threads, an_unreadable_or_one_character_colour_lea
         rig.annotate(1, {{1, "<b>note"}}, r.text);
         ASSERT_EQ(rig.inline_ones().size(), 1u);
         EXPECT_EQ(rig.inline_ones()[0]->colour() != 0, r.kept);
+    }
+}
+
+
+TEST_F(annotations_in_control_threads, a_scroll_keeps_the_controls_still_in_view_and_shows_what_a_fresh_control_shows) {
+    std::u32string text;
+    for (int i = 0; i < 300; ++i) text += U"line\n";
+    // Ids out of the lines' order, so that the order a pass meets them in
+    // is not theirs.
+    auto annotate = [](annotation_rig& rig) {
+        SP<region_annotations> notes(new region_annotations);
+        region_entry entry;
+        for (int line = 0; line < 300; ++line) {
+            int64_t const point = rig.commands.view->buffer->text_point(line, 0, true);
+            entry.regions.add(SelectionRegion(point, point));
+            notes->entries.push_back({point, "note " + std::to_string(line), (line * 37) % 307 + 1});
+        }
+        entry.annotations = notes;
+        entry.flags = region_has_annotations;
+        rig.commands.view->regions()[1] = entry;
+        rig.layout();
+    };
+    auto shown_by_id = [](annotation_rig& rig) {
+        std::map<int64_t, std::pair<annotation_html_control*, rect>> out;
+        for (auto const& [id, shown] : rig.control->inline_annotations()) out[id] = {shown.get(), shown->frame()};
+        return out;
+    };
+    auto children = [](annotation_rig& rig) {
+        size_t count = 0;
+        for (control* c = rig.control->first_child(); c; c = c->next_sibling())
+            count += dynamic_cast<annotation_html_control*>(c) != nullptr;
+        return count;
+    };
+    // Tall, so that many show.
+    auto show = [](annotation_rig& rig, double top) {
+        rig.control->set_frame({0, 0, 400, 600});
+        rig.control->set_viewport({0, top, 400, top + 600});
+        rig.control->layout_if_needed();
+    };
+    annotation_rig scrolled(text);
+    annotate(scrolled);
+    show(scrolled, 0);
+    double const line = scrolled.commands.view->line_height().first;
+    auto before = shown_by_id(scrolled);
+    for (double const top : {3 * line, 3.5 * line, 10 * line, 2 * line, 140 * line, 138.25 * line, 0.0}) {
+        SCOPED_TRACE(top);
+        show(scrolled, top);
+        annotation_rig fresh(text);
+        annotate(fresh);
+        show(fresh, top);
+        // The first annotation of each line in view, and where a control
+        // that never scrolled puts it.
+        annotation_line_memo memo;
+        std::vector<annotated_line> const lines = visible_line_annotations(*fresh.commands.view, &memo);
+        ASSERT_GT(lines.size(), 50u);
+        auto const now = shown_by_id(scrolled);
+        auto const placed = shown_by_id(fresh);
+        ASSERT_EQ(now.size(), lines.size());
+        for (annotated_line const& l : lines) {
+            int64_t const id = l.annotations.front().record().serial;
+            ASSERT_EQ(now.count(id), 1u) << id;
+            ASSERT_EQ(placed.count(id), 1u) << id;
+            EXPECT_EQ(now.at(id).second, placed.at(id).second) << id;
+            if (before.count(id)) {
+                EXPECT_EQ(now.at(id).first, before.at(id).first) << "kept " << id;
+            }
+        }
+        EXPECT_EQ(children(scrolled), now.size());
+        before = now;
     }
 }
 
