@@ -7,6 +7,7 @@
 #include "core/hash_bytes.h"
 #include "core/log.h"
 #include "core/parallel_for.h"
+#include "tandril/text/lexer/onig_syntax_check.h"
 #include "tandril/text/uregex/engine/interface/compile_regex.h"
 #include "tandril/text/uregex/engine/interface/regex_search.h"
 #include "tandril/text/uregex/engine/parser/parse_regex.h"
@@ -221,8 +222,13 @@ SP<shared_regex_program> adopt_regex_program(regex_program_cache* cache, SP<shar
     return program;
 }
 
-result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool lex_time,
-                             regex_program_cache* cache) {
+namespace {
+
+// build_regex_set. With `checked`, the list passed the load's check, where
+// a regex may have been vouched for without the library: should the
+// library refuse one after all, it is logged once and never matches.
+result<bool> build_set(PatternRegexSet* set, regex_list const& list, bool lex_time, regex_program_cache* cache,
+                       bool checked) {
     *set = PatternRegexSet{};
     set->built = true;
     set->cache = cache;
@@ -241,6 +247,12 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
     for (size_t i = 0; i < list.size(); ++i) {
         if (own_engine_runs(*set, i)) continue;
         result<onig_regex> regex = find_onig(cache, list[i], lex_time);
+        if (!regex.ok() && checked) {
+            CORVANE_LOG_HERE << "error in regex: " << regex.error().message;
+            // Kept empty, so that no other set compiles or logs it again.
+            cache->onig_regexes.keep(list[i].text, onig_flags(list[i]), onig_regex{});
+            continue;
+        }
         if (!regex.ok()) return result<bool>(build_location, regex.error().message);
         set->onig_entries[i].regex = regex.value();
         set->onig_entries[i].uses_search_start = list[i].text.find("\\G") != std::string::npos;
@@ -257,6 +269,13 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
             std::max(set->capture_slots, static_cast<int32_t>(onig_regex_group_count(regex.value())) - 1);
     }
     return true;
+}
+
+}  // namespace
+
+result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool lex_time,
+                             regex_program_cache* cache) {
+    return build_set(set, list, lex_time, cache, false);
 }
 
 namespace {
@@ -286,7 +305,8 @@ result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_progra
     // A regex either engine takes never fails the build; one both refuse
     // fails it now, as the build would.
     for (regex_list_entry const& entry : list)
-        if (!own_engine_parses(cache->compile_cache, entry) && !find_onig(cache, entry, false).ok())
+        if (!own_engine_parses(cache->compile_cache, entry) && !onig_certainly_compiles(substring(entry.text)) &&
+            !find_onig(cache, entry, false).ok())
             return build_regex_set(set, list, false, cache);
     defer_checked_set(set, std::move(list), cache);
     return true;
@@ -330,11 +350,17 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
         for (regex_list_entry const& entry : deferred.list)
             if (index.try_emplace(&entry, distinct.size()).second) distinct.push_back(&entry);
     // Which regexes the own engine takes, parsed on several threads, each
-    // piece in a workspace of its own.
+    // piece in a workspace of its own, and which of the others Oniguruma
+    // certainly takes, read without compiling them: those compile when a
+    // search first needs them.
     std::vector<char> parsed(distinct.size(), 0);
+    std::vector<char> vouched(distinct.size(), 0);
     for_each_piece(distinct.size(), [&](size_t first, size_t last) {
         RegexCompileCache workspace;
-        for (size_t i = first; i < last; ++i) parsed[i] = own_engine_parses(workspace, *distinct[i]);
+        for (size_t i = first; i < last; ++i) {
+            parsed[i] = own_engine_parses(workspace, *distinct[i]);
+            if (!parsed[i]) vouched[i] = onig_certainly_compiles(substring(distinct[i]->text));
+        }
     });
     // Oniguruma's compile of each text and flag the own engine refuses (one
     // at a time, as the library wants), kept for the build; beside it the
@@ -344,7 +370,7 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
     std::vector<std::pair<std::string, uint32_t>> onig_keys;
     std::vector<size_t> onig_of(distinct.size(), 0);
     for (size_t i = 0; i < distinct.size(); ++i) {
-        if (parsed[i]) continue;
+        if (parsed[i] || vouched[i]) continue;
         std::pair<std::string, uint32_t> key{distinct[i]->text, onig_flags(*distinct[i])};
         auto [found, added] = onig_index.try_emplace(key, onig_keys.size());
         if (added) onig_keys.push_back(std::move(key));
@@ -384,7 +410,7 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
     for (size_t s = 0; s < sets.size(); ++s)
         for (regex_list_entry const& entry : sets[s].list) {
             size_t const at = index.at(&entry);
-            if (!parsed[at] && !compiled[onig_of[at]]) taken[s] = 0;
+            if (!parsed[at] && !vouched[at] && !compiled[onig_of[at]]) taken[s] = 0;
         }
     // A set holding a regex neither engine takes is built, as it would be
     // alone, and its error ends the load.
@@ -404,7 +430,7 @@ void build_deferred_regex_set(PatternRegexSet* set) {
     if (!set->deferred_cache) return;
     regex_list const list = std::move(set->deferred_list);
     regex_program_cache* const cache = set->deferred_cache;
-    result<bool> built = build_regex_set(set, list, false, cache);
+    result<bool> built = build_set(set, list, false, cache, true);
     if (built.ok()) return;
     *set = PatternRegexSet{};
     CORVANE_LOG_HERE << "error in regex: " << built.error().message;
