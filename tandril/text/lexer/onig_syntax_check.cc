@@ -48,6 +48,7 @@ enum class group_kind { group, options, comment };
 struct scope {
     bool extended = false;
     bool in_lookbehind = false;
+    bool in_negative_lookbehind = false;
 };
 
 class syntax_reader {
@@ -214,7 +215,8 @@ private:
         scope inner = s;
         bool repeatable = false;
         if (peek() != '?') {
-            if (s.in_lookbehind) return false;
+            // A negative look-behind takes no captures.
+            if (s.in_negative_lookbehind) return false;
             ++groups_;
             *made = item::repeatable;
             return alternatives(inner, depth + 1, &repeatable) && close();
@@ -246,8 +248,9 @@ private:
             case '<':
                 if (peek(1) == '=' || peek(1) == '!') {
                     if (s.in_lookbehind) return false;
-                    at_ += 2;
                     inner.in_lookbehind = true;
+                    inner.in_negative_lookbehind = peek(1) == '!';
+                    at_ += 2;
                     *made = item::anchor;
                     if (!alternatives(inner, depth + 1, &repeatable) || !close()) return false;
                     return true;
@@ -428,11 +431,12 @@ private:
         return number >= 1 && number <= groups_;
     }
 
-    // One member that can end a range: a character or a code point escape.
-    bool range_end(char32_t* value, bool* taken) {
+    // One member that can end a range: a character or a code point escape;
+    // a "]" only where it is the first member.
+    bool range_end(bool first, char32_t* value, bool* taken) {
         *taken = false;
         char32_t const c = peek();
-        if (at_end() || c == '[' || c == ']' || (c == '&' && peek(1) == '&')) return true;
+        if (at_end() || c == '[' || (c == ']' && !first) || (c == '&' && peek(1) == '&')) return true;
         if (c == '\\') {
             ++at_;
             if (!code_point_escape(true, value, taken)) return false;
@@ -445,16 +449,18 @@ private:
         return true;
     }
 
-    // After "[": up to and with its "]". Every operand of && holds a member.
+    // After "[": up to and with its "]", where a "]" first is a member.
+    // Every operand of && holds a member.
     bool bracket(scope const& s, int depth) {
         if (depth > max_depth) return false;
         if (peek() == '^') ++at_;
-        if (peek() == ']') return false;
+        size_t const opening = at_;
         int members = 0;
         for (;;) {
             if (at_end()) return false;
             char32_t const c = peek();
-            if (c == ']') {
+            bool const first = at_ == opening;
+            if (c == ']' && !first) {
                 ++at_;
                 return members > 0;
             }
@@ -488,11 +494,11 @@ private:
                 ++at_;
                 continue;
             }
-            if (!range_end(&low, &taken) || !taken) return false;
+            if (!range_end(first, &low, &taken) || !taken) return false;
             if (peek() != '-' || peek(1) == ']') continue;
             ++at_;
             char32_t high = 0;
-            if (!range_end(&high, &taken) || !taken || high < low) return false;
+            if (!range_end(false, &high, &taken) || !taken || high < low) return false;
             if (peek() == '-' && peek(1) != ']') return false;
         }
     }

@@ -9,8 +9,8 @@
 // The reading knows a part of the library's Ruby syntax only, and answers
 // true only where every construct met is one it knows the library takes in
 // that place: anything else (subexpression calls, absent groups,
-// conditionals, unbounded or lazy repeats in look-behinds, captures or
-// back references there, byte escapes, unknown escape letters, ranges
+// conditionals, unbounded or lazy repeats in look-behinds, back references
+// there, captures in negative ones, byte escapes, unknown escape letters, ranges
 // whose ends are classes, a quantifier whose target the library may
 // refuse) gives false, and the caller asks the library.
 

@@ -38,7 +38,7 @@ TEST(onig_syntax_check, vouches_for_the_constructs_only_the_library_runs) {
         "[\\x{7F}-\\x{10FFFF}]", "[^\\x00-\\x7F]", "\\u00e9\\x41\\0", "a{,3}b{2,}c{1,2}?", "(?:a|b)*",
         "(a|^)*",           "(?:^a)*",        "(?i:x|y)+",        "(?-i)a(?m).",       "a(?#c)b",
         "]-a",         "[a-]",           "[-a]",             "\\{\\}{}",          "a{",
-        "a|b|",             "",               "(?x)\\ #",         "[\\w-]",            "\\h\\H",
+        "a|b|",             "", "[]a]", "[^]]", "[]-a]", "(?<=(a)|^)b",               "(?x)\\ #",         "[\\w-]",            "\\h\\H",
     };
     for (char const* pattern : vouched) {
         EXPECT_TRUE(onig_takes(pattern)) << pattern;
