@@ -362,49 +362,22 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
             if (!parsed[i]) vouched[i] = onig_certainly_compiles(substring(distinct[i]->text));
         }
     });
-    // Oniguruma's compile of each text and flag the own engine refuses (one
-    // at a time, as the library wants), kept for the build; beside it the
-    // trees the own engine takes are parsed into the syntax's workspace,
-    // where the build finds them.
+    // Oniguruma's compile of each text and flag the own engine refuses and
+    // the check leaves to it, kept for the build. The trees the own engine
+    // takes are not kept: few sets are ever built, and their builds parse
+    // what they need.
     std::unordered_map<std::pair<std::string, uint32_t>, size_t, onig_key_hash> onig_index;
-    std::vector<std::pair<std::string, uint32_t>> onig_keys;
+    std::vector<char> compiled;
     std::vector<size_t> onig_of(distinct.size(), 0);
     for (size_t i = 0; i < distinct.size(); ++i) {
         if (parsed[i] || vouched[i]) continue;
         std::pair<std::string, uint32_t> key{distinct[i]->text, onig_flags(*distinct[i])};
-        auto [found, added] = onig_index.try_emplace(key, onig_keys.size());
-        if (added) onig_keys.push_back(std::move(key));
+        auto [found, added] = onig_index.try_emplace(key, compiled.size());
         onig_of[i] = found->second;
+        if (!added) continue;
+        // find keeps the compile, and one of an earlier file is not made again.
+        compiled.push_back(cache->onig_regexes.find(key.first, key.second, false).ok());
     }
-    std::vector<char> compiled(onig_keys.size(), 0);
-    std::vector<onig_regex> made(onig_keys.size());
-    auto part = [&](int which) {
-        if (which == 1) {
-            for (size_t i = 0; i < distinct.size(); ++i)
-                if (parsed[i]) own_engine_parses(cache->compile_cache, *distinct[i]);
-            return;
-        }
-        for (size_t i = 0; i < onig_keys.size(); ++i) {
-            // Compiles the syntax holds already (of an earlier file) are
-            // not made again.
-            if (cache->onig_regexes.holds(onig_keys[i].first, onig_keys[i].second)) {
-                compiled[i] = 1;
-                continue;
-            }
-            result<onig_regex> regex = compile_onig_regex(substring(onig_keys[i].first), onig_keys[i].second);
-            if (!regex.ok()) continue;
-            compiled[i] = 1;
-            made[i] = regex.value();
-        }
-    };
-    if (task_pool* const pool = global_task_pool()) {
-        parallel_for<1>(pool, 0, 2, part);
-    } else {
-        part(0);
-        part(1);
-    }
-    for (size_t i = 0; i < onig_keys.size(); ++i)
-        if (made[i].holder) cache->onig_regexes.keep(onig_keys[i].first, onig_keys[i].second, made[i]);
     // Each set's verdict before any list moves, as the index points into them.
     std::vector<char> taken(sets.size(), 1);
     for (size_t s = 0; s < sets.size(); ++s)

@@ -116,20 +116,14 @@ void check_round(std::vector<regex_list> const& lists, uint64_t* compiles, bool*
             EXPECT_EQ(set.deferred_list, lists[s]) << s;
             // A regex only Oniguruma takes is compiled at load unless the
             // check vouched for it (then only a failing set, built, may
-            // compile it), and the tree of one the own engine takes parsed,
-            // for the build to find.
+            // compile it).
             for (regex_list_entry const& entry : lists[s]) {
-                if (!own_parses(entry)) {
-                    bool const held = cache.onig_regexes.holds(entry.text, onig_flags(entry));
-                    if (compiled_at_load(entry)) {
-                        EXPECT_TRUE(held) << entry.text;
-                    } else if (!*failed) {
-                        EXPECT_FALSE(held) << entry.text;
-                    }
-                } else {
-                    int32_t const flags = static_cast<int32_t>(entry.flag) | REGEX_REFUSE_ATOMIC;
-                    EXPECT_NE(cache.compile_cache.find_tree({substring(entry.text), flags, entry.capture_limit, 0}), nullptr)
-                        << entry.text;
+                if (own_parses(entry)) continue;
+                bool const held = cache.onig_regexes.holds(entry.text, onig_flags(entry));
+                if (compiled_at_load(entry)) {
+                    EXPECT_TRUE(held) << entry.text;
+                } else if (!*failed) {
+                    EXPECT_FALSE(held) << entry.text;
                 }
             }
         } else if (s == expected.failing) {
@@ -139,16 +133,20 @@ void check_round(std::vector<regex_list> const& lists, uint64_t* compiles, bool*
             EXPECT_EQ(set.deferred_list, untouched()) << s;
         }
     }
-    // The first search compiles the vouched regexes, and the set then
-    // matches with every pattern Oniguruma runs.
+    // The first search builds the set: the own engine runs what it parsed,
+    // Oniguruma the rest, the vouched regexes compiled now.
     for (size_t s = 0; s < expected.failing; ++s) {
         build_deferred_regex_set(sets[s].get());
-        EXPECT_TRUE(sets[s]->built) << s;
-        for (size_t i = 0; i < lists[s].size(); ++i)
-            if (!own_parses(lists[s][i])) {
-                EXPECT_TRUE(cache.onig_regexes.holds(lists[s][i].text, onig_flags(lists[s][i]))) << lists[s][i].text;
-                EXPECT_NE(sets[s]->onig_entries.at(i).regex.holder, nullptr) << lists[s][i].text;
-            }
+        PatternRegexSet const& set = *sets[s];
+        EXPECT_TRUE(set.built) << s;
+        for (size_t i = 0; i < lists[s].size(); ++i) {
+            regex_list_entry const& entry = lists[s][i];
+            bool const own = set.program && set.program->program.expression_registers.at(i) != regex_expression_unavailable;
+            EXPECT_EQ(own, own_parses(entry)) << entry.text;
+            if (own) continue;
+            EXPECT_TRUE(cache.onig_regexes.holds(entry.text, onig_flags(entry))) << entry.text;
+            EXPECT_NE(set.onig_entries.at(i).regex.holder, nullptr) << entry.text;
+        }
     }
 }
 
