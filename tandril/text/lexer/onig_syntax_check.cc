@@ -487,13 +487,9 @@ private:
                 if (peek() == '-' && peek(1) != ']') return false;
                 continue;
             }
+            // A "-" that no range precedes is a member, which may begin one.
             char32_t low = 0;
             bool taken = false;
-            if (c == '-') {
-                // A leading "-" or one before "]" is itself.
-                ++at_;
-                continue;
-            }
             if (!range_end(first, &low, &taken) || !taken) return false;
             if (peek() != '-' || peek(1) == ']') continue;
             ++at_;
