@@ -1,6 +1,7 @@
 // Compiles an arbitrary pattern with the lexer's Oniguruma wrapper, byte
 // escapes rewritten for UTF-32, and searches a text with it: no crash, no
-// sanitizer report, errors that name the pattern as given, and, where the
+// sanitizer report, errors that name the pattern as given and only for
+// patterns the load's check does not vouch for, and, where the
 // pattern as written also compiles in UTF-8, the same match spans as that
 // twin, from the text start and from its middle, and so do the searches
 // and matches within a line, whole or cut short. Patterns still holding a
@@ -18,6 +19,7 @@
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/flatten_bracket_classes.h"
 #include "tandril/text/lexer/onig_regex.h"
+#include "tandril/text/lexer/onig_syntax_check.h"
 #include "tandril/text/lexer/rewrite_byte_escapes.h"
 #include "tests/support/onig_utf8_twin.h"
 
@@ -123,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
 
     result<onig_regex> regex = compile_onig_regex(pattern, flags);
     if (!regex.ok()) {
+        // The load's check vouches only for what the library takes.
+        if (onig_certainly_compiles(substring(pattern))) __builtin_trap();
         std::string const& message = regex.error().message;
         std::string const tail = " in regex " + pattern;
         if (message.size() <= tail.size() || message.compare(message.size() - tail.size(), tail.size(), tail) != 0)

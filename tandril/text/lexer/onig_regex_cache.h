@@ -18,9 +18,10 @@
 class onig_regex_cache {
 public:
     // The compile of `text` with compile_onig_regex's `flags`; an error is
-    // not kept.
+    // not kept. A value kept empty comes back empty.
     result<onig_regex> find(std::string const& text, uint32_t flags, bool lex_time);
-    // Keeps a load's compile made elsewhere, as find would have kept it.
+    // Keeps a load's compile made elsewhere, as find would have kept it, or
+    // an empty value for a regex that must not be compiled again.
     void keep(std::string const& text, uint32_t flags, onig_regex regex);
     // Whether a compile of `text` with `flags` is held.
     bool holds(std::string const& text, uint32_t flags) const;

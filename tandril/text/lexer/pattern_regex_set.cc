@@ -7,6 +7,7 @@
 #include "core/hash_bytes.h"
 #include "core/log.h"
 #include "core/parallel_for.h"
+#include "tandril/text/lexer/onig_syntax_check.h"
 #include "tandril/text/uregex/engine/interface/compile_regex.h"
 #include "tandril/text/uregex/engine/interface/regex_search.h"
 #include "tandril/text/uregex/engine/parser/parse_regex.h"
@@ -221,8 +222,13 @@ SP<shared_regex_program> adopt_regex_program(regex_program_cache* cache, SP<shar
     return program;
 }
 
-result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool lex_time,
-                             regex_program_cache* cache) {
+namespace {
+
+// build_regex_set. With `checked`, the list passed the load's check, where
+// a regex may have been vouched for without the library: should the
+// library refuse one after all, it is logged once and never matches.
+result<bool> build_set(PatternRegexSet* set, regex_list const& list, bool lex_time, regex_program_cache* cache,
+                       bool checked) {
     *set = PatternRegexSet{};
     set->built = true;
     set->cache = cache;
@@ -241,6 +247,12 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
     for (size_t i = 0; i < list.size(); ++i) {
         if (own_engine_runs(*set, i)) continue;
         result<onig_regex> regex = find_onig(cache, list[i], lex_time);
+        if (!regex.ok() && checked) {
+            CORVANE_LOG_HERE << "error in regex: " << regex.error().message;
+            // Kept empty, so that no other set compiles or logs it again.
+            cache->onig_regexes.keep(list[i].text, onig_flags(list[i]), onig_regex{});
+            continue;
+        }
         if (!regex.ok()) return result<bool>(build_location, regex.error().message);
         set->onig_entries[i].regex = regex.value();
         set->onig_entries[i].uses_search_start = list[i].text.find("\\G") != std::string::npos;
@@ -257,6 +269,13 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
             std::max(set->capture_slots, static_cast<int32_t>(onig_regex_group_count(regex.value())) - 1);
     }
     return true;
+}
+
+}  // namespace
+
+result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool lex_time,
+                             regex_program_cache* cache) {
+    return build_set(set, list, lex_time, cache, false);
 }
 
 namespace {
@@ -286,7 +305,8 @@ result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_progra
     // A regex either engine takes never fails the build; one both refuse
     // fails it now, as the build would.
     for (regex_list_entry const& entry : list)
-        if (!own_engine_parses(cache->compile_cache, entry) && !find_onig(cache, entry, false).ok())
+        if (!own_engine_parses(cache->compile_cache, entry) && !onig_certainly_compiles(substring(entry.text)) &&
+            !find_onig(cache, entry, false).ok())
             return build_regex_set(set, list, false, cache);
     defer_checked_set(set, std::move(list), cache);
     return true;
@@ -330,61 +350,40 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
         for (regex_list_entry const& entry : deferred.list)
             if (index.try_emplace(&entry, distinct.size()).second) distinct.push_back(&entry);
     // Which regexes the own engine takes, parsed on several threads, each
-    // piece in a workspace of its own.
+    // piece in a workspace of its own, and which of the others Oniguruma
+    // certainly takes, read without compiling them: those compile when a
+    // search first needs them.
     std::vector<char> parsed(distinct.size(), 0);
+    std::vector<char> vouched(distinct.size(), 0);
     for_each_piece(distinct.size(), [&](size_t first, size_t last) {
         RegexCompileCache workspace;
-        for (size_t i = first; i < last; ++i) parsed[i] = own_engine_parses(workspace, *distinct[i]);
+        for (size_t i = first; i < last; ++i) {
+            parsed[i] = own_engine_parses(workspace, *distinct[i]);
+            if (!parsed[i]) vouched[i] = onig_certainly_compiles(substring(distinct[i]->text));
+        }
     });
-    // Oniguruma's compile of each text and flag the own engine refuses (one
-    // at a time, as the library wants), kept for the build; beside it the
-    // trees the own engine takes are parsed into the syntax's workspace,
-    // where the build finds them.
+    // Oniguruma's compile of each text and flag the own engine refuses and
+    // the check leaves to it, kept for the build. The trees the own engine
+    // takes are not kept: few sets are ever built, and their builds parse
+    // what they need.
     std::unordered_map<std::pair<std::string, uint32_t>, size_t, onig_key_hash> onig_index;
-    std::vector<std::pair<std::string, uint32_t>> onig_keys;
+    std::vector<char> compiled;
     std::vector<size_t> onig_of(distinct.size(), 0);
     for (size_t i = 0; i < distinct.size(); ++i) {
-        if (parsed[i]) continue;
+        if (parsed[i] || vouched[i]) continue;
         std::pair<std::string, uint32_t> key{distinct[i]->text, onig_flags(*distinct[i])};
-        auto [found, added] = onig_index.try_emplace(key, onig_keys.size());
-        if (added) onig_keys.push_back(std::move(key));
+        auto [found, added] = onig_index.try_emplace(key, compiled.size());
         onig_of[i] = found->second;
+        if (!added) continue;
+        // find keeps the compile, and one of an earlier file is not made again.
+        compiled.push_back(cache->onig_regexes.find(key.first, key.second, false).ok());
     }
-    std::vector<char> compiled(onig_keys.size(), 0);
-    std::vector<onig_regex> made(onig_keys.size());
-    auto part = [&](int which) {
-        if (which == 1) {
-            for (size_t i = 0; i < distinct.size(); ++i)
-                if (parsed[i]) own_engine_parses(cache->compile_cache, *distinct[i]);
-            return;
-        }
-        for (size_t i = 0; i < onig_keys.size(); ++i) {
-            // Compiles the syntax holds already (of an earlier file) are
-            // not made again.
-            if (cache->onig_regexes.holds(onig_keys[i].first, onig_keys[i].second)) {
-                compiled[i] = 1;
-                continue;
-            }
-            result<onig_regex> regex = compile_onig_regex(substring(onig_keys[i].first), onig_keys[i].second);
-            if (!regex.ok()) continue;
-            compiled[i] = 1;
-            made[i] = regex.value();
-        }
-    };
-    if (task_pool* const pool = global_task_pool()) {
-        parallel_for<1>(pool, 0, 2, part);
-    } else {
-        part(0);
-        part(1);
-    }
-    for (size_t i = 0; i < onig_keys.size(); ++i)
-        if (made[i].holder) cache->onig_regexes.keep(onig_keys[i].first, onig_keys[i].second, made[i]);
     // Each set's verdict before any list moves, as the index points into them.
     std::vector<char> taken(sets.size(), 1);
     for (size_t s = 0; s < sets.size(); ++s)
         for (regex_list_entry const& entry : sets[s].list) {
             size_t const at = index.at(&entry);
-            if (!parsed[at] && !compiled[onig_of[at]]) taken[s] = 0;
+            if (!parsed[at] && !vouched[at] && !compiled[onig_of[at]]) taken[s] = 0;
         }
     // A set holding a regex neither engine takes is built, as it would be
     // alone, and its error ends the load.
@@ -404,7 +403,7 @@ void build_deferred_regex_set(PatternRegexSet* set) {
     if (!set->deferred_cache) return;
     regex_list const list = std::move(set->deferred_list);
     regex_program_cache* const cache = set->deferred_cache;
-    result<bool> built = build_regex_set(set, list, false, cache);
+    result<bool> built = build_set(set, list, false, cache, true);
     if (built.ok()) return;
     *set = PatternRegexSet{};
     CORVANE_LOG_HERE << "error in regex: " << built.error().message;

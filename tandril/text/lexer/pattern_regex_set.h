@@ -126,8 +126,9 @@ result<bool> build_regex_set(PatternRegexSet* set, regex_list const& list, bool 
                              regex_program_cache* cache);
 
 // build_regex_set when first searched. Every regex is parsed now, and one
-// the own engine refuses compiled by Oniguruma, so that one neither takes
-// fails here with build_regex_set's error.
+// the own engine refuses compiled by Oniguruma unless onig_certainly_compiles
+// vouches for it (it then compiles when first searched), so that one
+// neither takes fails here with build_regex_set's error.
 result<bool> defer_regex_set(PatternRegexSet* set, regex_list list, regex_program_cache* cache);
 
 // A set to defer, with its list.
@@ -142,7 +143,9 @@ struct deferred_regex_set {
 // it are deferred, those after it are left alone.
 result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_program_cache* cache);
 
-// Builds a deferred set now (before it is copied or written).
+// Builds a deferred set now (before it is copied or written). A vouched
+// regex that Oniguruma refuses after all is logged once and never matches;
+// the set's other patterns match as usual.
 void build_deferred_regex_set(PatternRegexSet* set);
 
 // The earliest match starting in [from, to), ties going to the earlier

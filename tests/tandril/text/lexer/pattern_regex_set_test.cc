@@ -13,19 +13,22 @@
 #include <vector>
 
 #include "core/task_pool.h"
+#include "tandril/text/lexer/onig_syntax_check.h"
 #include "tandril/text/lexer/pattern_regex_set.h"
 #include "tandril/text/uregex/engine/parser/parse_regex.h"
 #include "tests/core/core_environment.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
 testing::Environment* const core_ready = testing::AddGlobalTestEnvironment(new core_environment);
 
 // Regexes both engines take, ones only Oniguruma takes (atomic groups and
-// possessive repeats go to it), and ones neither takes.
+// possessive repeats go to it; the last two of them the load's check leaves
+// to the library), and ones neither takes.
 char const* const texts[] = {
-    "a",          "b+",         "(c)(d)?",    "\\w+x",     "x|y",      "[a-z]{2}", "\\Gq",   "(?i)case",
-    "(?>ab|a)c",  "a++b",       "x*+y",       "(?>p)q",    "(",        "a)",       "[z-a]",  "(?<!(a)+)c",
+    "a",         "b+",   "(c)(d)?", "\\w+x",     "x|y",      "[a-z]{2}", "\\Gq", "(?i)case",   "(?>ab|a)c",
+    "a++b",      "x*+y", "(?>p)q",  "(?<=a+)b", "(a)\\g<1>", "(",        "a)",   "[z-a]", "(?<!(a)+)c",
 };
 
 bool own_parses(regex_list_entry const& entry) {
@@ -37,6 +40,12 @@ bool own_parses(regex_list_entry const& entry) {
 uint32_t onig_flags(regex_list_entry const& entry) { return entry.flag ? onig_refuse_empty : 0; }
 
 bool onig_takes(regex_list_entry const& entry) { return compile_onig_regex(substring(entry.text), onig_flags(entry)).ok(); }
+
+// Compiled at load: what the own engine refuses and the check leaves to
+// the library.
+bool compiled_at_load(regex_list_entry const& entry) {
+    return !own_parses(entry) && !onig_certainly_compiles(substring(entry.text));
+}
 
 // Lists of random entries; `refusals` in 1,000 draw from the regexes
 // neither engine takes.
@@ -105,15 +114,16 @@ void check_round(std::vector<regex_list> const& lists, uint64_t* compiles, bool*
             EXPECT_FALSE(set.built) << s;
             EXPECT_EQ(set.deferred_cache, &cache) << s;
             EXPECT_EQ(set.deferred_list, lists[s]) << s;
-            // A regex only Oniguruma takes is compiled at load, and the tree
-            // of one the own engine takes parsed, for the build to find.
+            // A regex only Oniguruma takes is compiled at load unless the
+            // check vouched for it (then only a failing set, built, may
+            // compile it).
             for (regex_list_entry const& entry : lists[s]) {
-                if (!own_parses(entry)) {
-                    EXPECT_TRUE(cache.onig_regexes.holds(entry.text, onig_flags(entry))) << entry.text;
-                } else {
-                    int32_t const flags = static_cast<int32_t>(entry.flag) | REGEX_REFUSE_ATOMIC;
-                    EXPECT_NE(cache.compile_cache.find_tree({substring(entry.text), flags, entry.capture_limit, 0}), nullptr)
-                        << entry.text;
+                if (own_parses(entry)) continue;
+                bool const held = cache.onig_regexes.holds(entry.text, onig_flags(entry));
+                if (compiled_at_load(entry)) {
+                    EXPECT_TRUE(held) << entry.text;
+                } else if (!*failed) {
+                    EXPECT_FALSE(held) << entry.text;
                 }
             }
         } else if (s == expected.failing) {
@@ -123,26 +133,43 @@ void check_round(std::vector<regex_list> const& lists, uint64_t* compiles, bool*
             EXPECT_EQ(set.deferred_list, untouched()) << s;
         }
     }
+    // The first search builds the set: the own engine runs what it parsed,
+    // Oniguruma the rest, the vouched regexes compiled now.
+    for (size_t s = 0; s < expected.failing; ++s) {
+        build_deferred_regex_set(sets[s].get());
+        PatternRegexSet const& set = *sets[s];
+        EXPECT_TRUE(set.built) << s;
+        for (size_t i = 0; i < lists[s].size(); ++i) {
+            regex_list_entry const& entry = lists[s][i];
+            bool const own = set.program && set.program->program.expression_registers.at(i) != regex_expression_unavailable;
+            EXPECT_EQ(own, own_parses(entry)) << entry.text;
+            if (own) continue;
+            EXPECT_TRUE(cache.onig_regexes.holds(entry.text, onig_flags(entry))) << entry.text;
+            EXPECT_NE(set.onig_entries.at(i).regex.holder, nullptr) << entry.text;
+        }
+    }
 }
 
-// The distinct texts and flags the own engine refuses in the lists.
-size_t own_refused_pairs(std::vector<regex_list> const& lists) {
+// The distinct texts and flags compiled at load in the lists.
+size_t compiled_pairs(std::vector<regex_list> const& lists) {
     std::set<std::pair<std::string, uint32_t>> pairs;
     for (regex_list const& list : lists)
         for (regex_list_entry const& entry : list)
-            if (!own_parses(entry)) pairs.insert({entry.text, onig_flags(entry)});
+            if (compiled_at_load(entry)) pairs.insert({entry.text, onig_flags(entry)});
     return pairs.size();
 }
 
 // 300 rounds of random lists, with the task pool running or not.
 void check_rounds() {
     // The texts must hold every kind, or the rounds test less than they say.
-    size_t only_onig = 0, neither = 0;
+    size_t vouched = 0, only_onig = 0, neither = 0;
     for (char const* text : texts) {
         regex_list_entry const entry{text, 0, -1};
-        only_onig += !own_parses(entry) && onig_takes(entry);
+        vouched += !own_parses(entry) && !compiled_at_load(entry);
+        only_onig += compiled_at_load(entry) && onig_takes(entry);
         neither += !own_parses(entry) && !onig_takes(entry);
     }
+    ASSERT_GE(vouched, 2u);
     ASSERT_GE(only_onig, 2u);
     ASSERT_GE(neither, 2u);
     std::mt19937 random(89);
@@ -154,9 +181,10 @@ void check_rounds() {
         check_round(lists, &compiles, &failed);
         if (testing::Test::HasFatalFailure()) return;
         failures += failed;
-        // Each text and flag the own engine refuses compiles once.
+        // Each text and flag the own engine refuses and the check leaves to
+        // the library compiles once.
         if (!failed) {
-            EXPECT_EQ(compiles, own_refused_pairs(lists)) << round;
+            EXPECT_EQ(compiles, compiled_pairs(lists)) << round;
         }
     }
     // Both outcomes were seen, failures at many places among them.
@@ -165,6 +193,35 @@ void check_rounds() {
 }
 
 TEST(defer_regex_sets, all_at_once_defers_as_each_set_in_order_would) { check_rounds(); }
+
+// Should the library refuse a regex the load's check vouched for, its
+// first search logs it once, in whichever set meets it first, and it never
+// matches; the other patterns of its sets match as usual.
+TEST(defer_regex_sets, a_vouched_regex_the_library_refuses_never_matches) {
+    test_support::log_lines log;
+    regex_program_cache cache;
+    std::string const refused = "(?>x";
+    ASSERT_FALSE(onig_takes({refused, 0, -1}));
+    PatternRegexSet first, second;
+    first.deferred_list = {{"q", 0, -1}, {refused, 0, -1}, {"z", 0, -1}};
+    second.deferred_list = {{refused, 0, -1}, {"y", 0, -1}};
+    first.deferred_cache = second.deferred_cache = &cache;
+    std::u32string const text = U"xzq y";
+    char32_t const* const begin = text.data();
+    char32_t const* const end = begin + text.size();
+    lexer_scratch scratch;
+    for (int pass = 0; pass < 2; ++pass) {
+        pattern_match match;
+        ASSERT_TRUE(search_patterns(&first, &scratch, 1, begin, end, begin, end, {}, true, &match).ok());
+        EXPECT_EQ(match.pattern, 2);
+        EXPECT_EQ(match.start, begin + 1);
+        ASSERT_TRUE(search_patterns(&second, &scratch, 1, begin, end, begin, end, {}, true, &match).ok());
+        EXPECT_EQ(match.pattern, 1);
+        EXPECT_EQ(match.start, begin + 4);
+    }
+    EXPECT_EQ(log.containing("error in regex").size(), 1u);
+    EXPECT_EQ(log.containing(refused).size(), 1u);
+}
 
 // The regexes are checked on the pool's threads when it runs, as at a load.
 TEST(defer_regex_sets_threads, checking_on_the_task_pool_defers_as_each_set_in_order_would) {
