@@ -98,7 +98,7 @@ void TokenStorage::clear() {
     layouts.forget_run_widths();
     retire_runs(std::move(runs_arena));
     loading_arenas.clear();
-    loading_recent.clear();
+    loading_cache.clear();
     cursor.valid = false;
     relex.points.clear();
     relex.replaced.clear();

@@ -44,6 +44,7 @@
 #include "tandril/text/token/storage/layout_locate.h"
 #include "tandril/text/token/storage/layout_set.h"
 #include "tandril/text/token/storage/layout_tracker.h"
+#include "tandril/text/token/storage/loaded_run_cache.h"
 #include "tandril/text/token/storage/phantom_entry.h"
 #include "tandril/text/token/storage/phantom_list.h"
 #include "tandril/text/token/storage/relex_point_set.h"
@@ -664,8 +665,8 @@ private:
     // The arenas the pool's threads make loaded runs in, by record; their
     // blocks belong to runs_arena, and they only lend the rest of the last.
     std::vector<memory_arena> loading_arenas;
-    // The runs each record found last, kept from chunk to chunk of a load.
-    std::vector<recent_runs> loading_recent;
+    // The runs each record met last, kept from chunk to chunk of a load.
+    std::vector<loaded_run_cache> loading_cache;
     // The characters each record decodes a chunk of UTF-8 into.
     std::vector<std::vector<char32_t>> loading_text;
     // Starts the pool building the batch's chunks.

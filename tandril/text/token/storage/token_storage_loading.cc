@@ -128,18 +128,19 @@ struct loaded_chunk {
 
 // Lexes and interns chunks; one per task, each with its own buffers, making
 // its runs in the arena of the thread it runs on and finding the common ones
-// in that thread's recent runs.
+// in that thread's cache.
 class loaded_text_builder {
 public:
     loaded_text_builder(TokenStorage* storage, lexer_context context, loaded_chunk* chunk, memory_arena* arena,
-                        recent_runs* recent)
-        : storage(storage), context(context), chunk(chunk), arena(arena), recent(recent) {}
+                        loaded_run_cache* cache)
+        : storage(storage), context(context), chunk(chunk), arena(arena), cache(cache) {}
 
     // Cuts whole lines as plain_tokenise cuts each of them, the line's
     // first token holding the context, straight into requests.
     void build(u32substring text) {
         ScopeName const* const scope = context_scope(context);
         char32_t const* const end = text.end;
+        text_end = end;
         bool line_start = true;
         for (char32_t const* at = text.begin; at != end;) {
             requests.clear();
@@ -159,18 +160,16 @@ public:
     }
 
 private:
-    // Enough runs that the table misses of those not among the recent ones
-    // overlap, few enough that their cache lines are still there when they
-    // are interned.
+    // Enough runs that the cache's and the table's misses overlap, few
+    // enough that their cache lines are still there when they are used.
     static constexpr unsigned long batch_runs = 128;
 
     // Each request learns from the characters after it whether only blanks
-    // follow it on its line, and is hashed, the table memory of those not
-    // among the recent runs fetched for all of them at once; then they are
-    // interned in order.
+    // follow it on its line. Those met lately come from the cache, with
+    // their entries fetched for all of them at once; the others are hashed
+    // and interned.
     void add_batch() {
         unsigned long const n = requests.size();
-        hashes.resize(n);
         bool only_blanks_follow = true;
         for (unsigned long t = n; t-- > 0;) {
             u32substring const characters = requests[t].characters;
@@ -180,27 +179,42 @@ private:
             requests[t].flags = !line_break && only_blanks_follow ? run_trailing_blank : 0;
             only_blanks_follow = line_break || (only_blanks_follow && is_blank(characters));
         }
-        token_run_set const& set = storage->run_set;
-        for (unsigned long t = 0; t < n; ++t) {
-            unsigned long const hash = token_run_set::hash_of(requests[t]);
-            hashes[t] = hash;
-            recent->prefetch(hash);
+        std::size_t const first = chunk->runs.size();
+        chunk->runs.resize(first + n);
+        chunk->counts.resize(first + n);
+        TokenRun const** const runs = chunk->runs.data() + first;
+        packed_counts* const counts = chunk->counts.data() + first;
+        probes.clear();
+        for (run_request const& request : requests) {
+            unsigned const length = static_cast<unsigned>(request.characters.length());
+            uint32_t const key = loaded_run_cache::key_of(length, request.context != nullptr,
+                                                          request.flags & run_trailing_blank);
+            probes.emplace_back(request.characters.begin, length, text_end, key);
+            cache->prefetch(probes.back());
         }
-        // Then, in a pipeline a few requests deep: the run a recent entry
-        // names, or else the table memory; the run the table compares first,
-        // once that memory is in; and the request interned, its run in the
-        // cache by then.
+        misses.clear();
+        for (unsigned long t = 0; t < n; ++t) {
+            runs[t] = cache->find(probes[t], &counts[t]);
+            if (!runs[t]) misses.push_back(t);
+        }
+        unsigned long const m = misses.size();
+        hashes.resize(m);
+        for (unsigned long i = 0; i < m; ++i) hashes[i] = token_run_set::hash_of(requests[misses[i]]);
+        // Then, in a pipeline a few requests deep: the table memory; the run
+        // the table compares first, once that memory is in; and the request
+        // interned, its run in the processor's cache by then.
+        token_run_set& set = storage->run_set;
         constexpr unsigned long ahead = 8;
-        for (unsigned long t = 0; t < n + 2 * ahead; ++t) {
-            if (t < n) {
-                if (TokenRun const* run = recent->held(hashes[t]))
-                    __builtin_prefetch(run);
-                else
-                    set.prefetch(hashes[t]);
+        for (unsigned long i = 0; i < m + 2 * ahead; ++i) {
+            if (i < m) set.prefetch(hashes[i]);
+            if (i >= ahead && i < m + ahead) set.prefetch_candidate(hashes[i - ahead]);
+            if (i >= 2 * ahead) {
+                unsigned long const t = misses[i - 2 * ahead];
+                TokenRun const* const run = set.intern_shared(requests[t], hashes[i - 2 * ahead], arena);
+                runs[t] = run;
+                counts[t] = pack(run);
+                cache->remember(probes[t], run, counts[t]);
             }
-            if (t >= ahead && t < n + ahead && !recent->may_hold(hashes[t - ahead]))
-                set.prefetch_candidate(hashes[t - ahead]);
-            if (t >= 2 * ahead) put(intern(requests[t - 2 * ahead], hashes[t - 2 * ahead]));
         }
     }
 
@@ -209,26 +223,15 @@ private:
         return std::all_of(characters.begin, characters.end, [](char32_t c) { return c == U' ' || c == U'\t'; });
     }
 
-    // A text's common runs are found among the recent ones, without taking
-    // a shard's lock.
-    TokenRun const* intern(run_request const& request, unsigned long hash) {
-        if (TokenRun* run = recent->find(request, hash)) return run;
-        TokenRun* run = storage->run_set.intern_shared(request, hash, arena);
-        recent->remember(run, hash);
-        return run;
-    }
-
-    void put(TokenRun const* run) {
-        chunk->runs.push_back(run);
-        chunk->counts.push_back(pack(run));
-    }
-
     TokenStorage* storage;
     lexer_context context;
     loaded_chunk* chunk;
     memory_arena* arena;
-    recent_runs* recent;
+    loaded_run_cache* cache;
+    char32_t const* text_end = nullptr;  // of the text being built
     std::vector<run_request> requests;
+    std::vector<loaded_run_cache::probe> probes;
+    std::vector<unsigned long> misses;
     std::vector<unsigned long> hashes;
 };
 
@@ -332,8 +335,8 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_chunks(loaded_batch_pt
         loading_arenas.resize(other_thread + 1);
         for (memory_arena& arena : loading_arenas) arena.copy_setup_from(runs_arena);
     }
-    if (loading_recent.size() < other_thread + 1) loading_recent.resize(other_thread + 1, recent_runs(12));
     if (loading_text.size() < other_thread + 1) loading_text.resize(other_thread + 1);
+    while (loading_cache.size() < other_thread + 1) loading_cache.emplace_back(12);
     // A syntax's compiled form is made once and kept, and a context without
     // rules is only read by plain tokenising, so the tasks take no lock on
     // the syntax: holding it through the whole load would stall every other
@@ -351,7 +354,7 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_chunks(loaded_batch_pt
         std::size_t const record = std::min<std::size_t>(current_worker_index(), other_thread);
         try {
             loaded_chunk* const chunk = &building->chunks[i];
-            loaded_text_builder builder(this, context, chunk, &loading_arenas[record], &loading_recent[record]);
+            loaded_text_builder builder(this, context, chunk, &loading_arenas[record], &loading_cache[record]);
             if (chunk->utf8.empty()) return builder.build(chunk->text);
             for (substring const lines : chunks_of(chunk->utf8, decoded_step_bytes))
                 builder.build(decoded(lines, &loading_text[record]));
@@ -387,8 +390,8 @@ TokenStorage::loaded_batch_ptr TokenStorage::queue_loaded_chunks(loaded_batch_pt
 void TokenStorage::finish_loaded_lines(loaded_batch_ptr batch) {
     take_loaded_runs(batch.get());
     join_loaded_runs(*batch);
-    loading_recent.clear();
     loading_text.clear();
+    loading_cache.clear();
     dcheck_sound();
 }
 

@@ -124,6 +124,19 @@ TEST_F(loaded_lines_Threads, give_the_runs_of_the_text_inserted_at_the_end) {
     // of one hash, both often within one batch.
     std::u32string alike;
     for (int i = 0; i < 400; ++i) alike += i % 3 ? U"x  \nx  y\n" : U"x  y\n\nx  \n";
+    // Words of one length, within a line, that differ in one character
+    // only, at every place of words up to 20 characters long; then the same
+    // word ending a line, starting one and both.
+    std::u32string one_apart;
+    for (std::size_t length = 1; length <= 20; ++length) {
+        std::u32string const word(length, U'k');
+        for (std::size_t at = 0; at < length; ++at) {
+            std::u32string other = word;
+            other[at] = at % 2 ? U'é' : U'q';
+            one_apart += U"( " + word + U" " + other + U" " + word + U" )\n";
+            one_apart += U"( " + word + U"\n" + word + U" )\n" + word + U"\n";
+        }
+    }
     case_ const cases[] = {
         {"shorter than one chunk", U"a\nb  \n\tc d\n  \nlast", 1 << 20, 1 << 17},
         {"only line breaks", U"\n\n\n\n\n", 2, 1},
@@ -133,6 +146,7 @@ TEST_F(loaded_lines_Threads, give_the_runs_of_the_text_inserted_at_the_end) {
         {"mixed lines, batches of one chunk", mixed, 4096, 4096},
         {"mixed lines ending inside a line", mixed + U"  open(", 1 << 17, 1 << 12},
         {"runs told apart only by the trailing blank", alike, 1 << 16, 1 << 12},
+        {"runs one character apart", one_apart, 1 << 16, 1 << 12},
     };
     for (case_ const& c : cases) {
         SCOPED_TRACE(c.name);
