@@ -807,11 +807,19 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
             ++s.cur;
             break;
         }
-        // Numbers take the run reader, which has nothing to check below the
-        // depth limit.
-        bool const read = depth < max_value_depth && starts_number(*s.cur)
-                              ? parse_number_run(s, elements)
-                              : parse_value_at(s, depth + 1, &elements.add(), buffers);
+        // Numbers take the run reader and arrays go straight to their own,
+        // with nothing to check below the depth limit.
+        bool read;
+        if (depth < max_value_depth && starts_number(*s.cur)) {
+            read = parse_number_run(s, elements);
+        } else if (depth < max_value_depth && *s.cur == '[') {
+            value& element = elements.add();
+            int32_t const position = value::make_source_position(s.line, s.column());
+            read = parse_array(s, depth + 1, element.set_array(), buffers);
+            if (read) element.set_source_position(position);
+        } else {
+            read = parse_value_at(s, depth + 1, &elements.add(), buffers);
+        }
         if (!read) {
             s.set_error("Expected value");
             return false;
