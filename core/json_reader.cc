@@ -331,8 +331,9 @@ void set_decimal(char const* begin, char const* end, uint64_t significand, int64
     out->set_double(d);
 }
 
-// Any number, read by read_digits and the exponent's own loop.
-unsigned long parse_any_number(char const* begin, char const* end, value* out) {
+// Any number, read by read_digits and the exponent's own loop. Out of line:
+// the usual number's reader is inlined where numbers are read.
+[[gnu::noinline]] unsigned long parse_any_number(char const* begin, char const* end, value* out) {
     bool const negative = *begin == '-';
     char const* const digits = begin + negative;
     uint64_t significand = 0;
@@ -379,6 +380,47 @@ unsigned long parse_any_number(char const* begin, char const* end, value* out) {
     }
     out->set_int(i);
     return taken;
+}
+
+[[gnu::always_inline]] inline unsigned long read_number(char const* begin, char const* end, value* out) {
+    // The usual number, away from the end of the text, is read in at most
+    // two eight-byte steps and one sixteen-byte step without a branch per
+    // digit: up to fifteen integer digits, or up to three and a fraction of
+    // up to fifteen digits, with no exponent. Anything else takes the
+    // general reader.
+    bool const negative = *begin == '-';
+    char const* const digits = begin + negative;
+    if (end - digits < 25) return parse_any_number(begin, end, out);
+    uint64_t integer_part;
+    unsigned n = leading_digits(digits, &integer_part);
+    if (n == 8) {
+        uint64_t rest;
+        unsigned const more = leading_digits(digits + 8, &rest);
+        integer_part = integer_part * powers_of_ten[more] + rest;
+        n += more;
+    }
+    char const* const after_integer = digits + n;
+    if (*after_integer != '.') {
+        if (n == 0 || n == 16 || (*after_integer | 0x20) == 'e') return parse_any_number(begin, end, out);
+        int64_t const magnitude = static_cast<int64_t>(integer_part);
+        out->set_int(negative ? -magnitude : magnitude);
+        return static_cast<unsigned long>(after_integer - begin);
+    }
+    // Longer integer parts would leave the sixteen bytes beyond the 25.
+    if (n > 3) return parse_any_number(begin, end, out);
+    uint64_t fraction;
+    unsigned const n_fraction = sixteen_digit_fraction(after_integer + 1, &fraction);
+    char const* const after_fraction = after_integer + 1 + n_fraction;
+    if (n + n_fraction == 0 || n_fraction == 16 || (*after_fraction | 0x20) == 'e')
+        return parse_any_number(begin, end, out);
+    // Below 1000 * 10^16, so below 2^64. Zero and the results
+    // decimal_to_double declines are left to the general reader.
+    uint64_t const significand = integer_part * 10000000000000000ull + fraction;
+    double d;
+    if (significand == 0 || !decimal_to_double(significand, -16, negative, &d))
+        return parse_any_number(begin, end, out);
+    out->set_double(d);
+    return static_cast<unsigned long>(after_fraction - begin);
 }
 
 }  // namespace
@@ -509,46 +551,7 @@ bool parse_string(scanner& s, std::string* out) {
     return true;
 }
 
-unsigned long parse_number(char const* begin, char const* end, value* out) {
-    // The usual number, away from the end of the text, is read in at most
-    // two eight-byte steps and one sixteen-byte step without a branch per
-    // digit: up to fifteen integer digits, or up to three and a fraction of
-    // up to fifteen digits, with no exponent. Anything else takes the
-    // general reader.
-    bool const negative = *begin == '-';
-    char const* const digits = begin + negative;
-    if (end - digits < 25) return parse_any_number(begin, end, out);
-    uint64_t integer_part;
-    unsigned n = leading_digits(digits, &integer_part);
-    if (n == 8) {
-        uint64_t rest;
-        unsigned const more = leading_digits(digits + 8, &rest);
-        integer_part = integer_part * powers_of_ten[more] + rest;
-        n += more;
-    }
-    char const* const after_integer = digits + n;
-    if (*after_integer != '.') {
-        if (n == 0 || n == 16 || (*after_integer | 0x20) == 'e') return parse_any_number(begin, end, out);
-        int64_t const magnitude = static_cast<int64_t>(integer_part);
-        out->set_int(negative ? -magnitude : magnitude);
-        return static_cast<unsigned long>(after_integer - begin);
-    }
-    // Longer integer parts would leave the sixteen bytes beyond the 25.
-    if (n > 3) return parse_any_number(begin, end, out);
-    uint64_t fraction;
-    unsigned const n_fraction = sixteen_digit_fraction(after_integer + 1, &fraction);
-    char const* const after_fraction = after_integer + 1 + n_fraction;
-    if (n + n_fraction == 0 || n_fraction == 16 || (*after_fraction | 0x20) == 'e')
-        return parse_any_number(begin, end, out);
-    // Below 1000 * 10^16, so below 2^64. Zero and the results
-    // decimal_to_double declines are left to the general reader.
-    uint64_t const significand = integer_part * 10000000000000000ull + fraction;
-    double d;
-    if (significand == 0 || !decimal_to_double(significand, -16, negative, &d))
-        return parse_any_number(begin, end, out);
-    out->set_double(d);
-    return static_cast<unsigned long>(after_fraction - begin);
-}
+unsigned long parse_number(char const* begin, char const* end, value* out) { return read_number(begin, end, out); }
 
 namespace {
 
@@ -639,7 +642,7 @@ bool parse_object(scanner& s, int depth, value_map& out, parse_buffers& buffers)
 // it is incomplete.
 bool parse_number_at(scanner& s, value* out) {
     int32_t const position = value::make_source_position(s.line, s.column());
-    unsigned long const taken = parse_number(s.cur, s.end, out);
+    unsigned long const taken = read_number(s.cur, s.end, out);
     if (taken == 0) return false;
     s.cur += taken;
     out->set_source_position(position);
@@ -774,7 +777,7 @@ bool parse_number_run(scanner& s, array_elements& elements) {
     char const* p = s.cur;
     for (;;) {
         value& element = elements.add();
-        unsigned long const taken = parse_number(p, s.end, &element);
+        unsigned long const taken = read_number(p, s.end, &element);
         if (taken == 0) {
             s.cur = p;
             return false;
@@ -804,11 +807,19 @@ bool parse_array(scanner& s, int depth, value_array& out, parse_buffers& buffers
             ++s.cur;
             break;
         }
-        // Numbers take the run reader, which has nothing to check below the
-        // depth limit.
-        bool const read = depth < max_value_depth && starts_number(*s.cur)
-                              ? parse_number_run(s, elements)
-                              : parse_value_at(s, depth + 1, &elements.add(), buffers);
+        // Numbers take the run reader and arrays go straight to their own,
+        // with nothing to check below the depth limit.
+        bool read;
+        if (depth < max_value_depth && starts_number(*s.cur)) {
+            read = parse_number_run(s, elements);
+        } else if (depth < max_value_depth && *s.cur == '[') {
+            value& element = elements.add();
+            int32_t const position = value::make_source_position(s.line, s.column());
+            read = parse_array(s, depth + 1, element.set_array(), buffers);
+            if (read) element.set_source_position(position);
+        } else {
+            read = parse_value_at(s, depth + 1, &elements.add(), buffers);
+        }
         if (!read) {
             s.set_error("Expected value");
             return false;

@@ -15,8 +15,8 @@ public:
         uint64_t const unused = open_bias - handed_out;
         return live_.fetch_sub(unused, std::memory_order_acq_rel) == unused;
     }
-    // One block freed; true when the region is closed and this was its last.
-    bool release() { return live_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+    // Blocks freed; true when the region is closed and these were its last.
+    bool release(uint64_t blocks = 1) { return live_.fetch_sub(blocks, std::memory_order_acq_rel) == blocks; }
 
 private:
     static constexpr uint64_t open_bias = uint64_t{1} << 62;

@@ -50,4 +50,10 @@ void member_chunks::free_chunk(chunk* owner) noexcept {
     ::operator delete(owner);
 }
 
+void member_chunks::release_pending(chunk* next) noexcept {
+    if (pending_.owner && pending_.owner->live.release(pending_.blocks)) free_chunk(pending_.owner);
+    pending_.owner = next;
+    pending_.blocks = next ? 1 : 0;
+}
+
 long member_chunks::live_chunks() { return chunks_alive.load(std::memory_order_relaxed); }

@@ -60,10 +60,34 @@ public:
         std::memcpy(&owner, block, header_bytes);
         if (!owner) {
             ::operator delete(block);
-        } else if (owner->live.release()) {
-            free_chunk(owner);
+        } else if (!pending_.open) {
+            if (owner->live.release()) free_chunk(owner);
+        } else if (owner == pending_.owner) {
+            ++pending_.blocks;
+        } else {
+            release_pending(owner);
         }
     }
+
+    // While one lives, the chunked blocks freed on its thread are released
+    // from their chunk's count together with the blocks of the same chunk
+    // freed just before them: a tree is freed in about the order its blocks
+    // were handed out, and each free paid a locked operation. Its end
+    // releases what is left; an inner one adds nothing.
+    class batched_frees {
+    public:
+        batched_frees() : opened_(!pending_.open) { pending_.open = true; }
+        ~batched_frees() {
+            if (!opened_) return;
+            release_pending(nullptr);
+            pending_.open = false;
+        }
+        batched_frees(batched_frees const&) = delete;
+        batched_frees& operator=(batched_frees const&) = delete;
+
+    private:
+        bool opened_;
+    };
 
     // The chunks holding live blocks, a check for tests.
     static long live_chunks();
@@ -78,6 +102,16 @@ private:
     // A block from a new chunk or from the heap.
     static void* allocate_elsewhere(member_chunks* chunks, size_t total);
     static void free_chunk(chunk* owner) noexcept;
+    // Releases the pending blocks, then makes next (null for none) the
+    // pending chunk with one block.
+    static void release_pending(chunk* next) noexcept;
+
+    struct pending_frees {
+        bool open;
+        chunk* owner;
+        uint64_t blocks;
+    };
+    static inline constinit thread_local pending_frees pending_{};
     void start_chunk();
     void leave_chunk();
 

@@ -102,11 +102,13 @@ value& value::operator=(value&& other) noexcept {
 }
 
 // The blocks of a large tree's arrays and objects lie apart from the array
-// holding them, and the free of each waited on its memory in turn.
+// holding them, and the free of each waited on its memory in turn; their
+// chunks' counts are released in batches.
 void value::release_elements() {
     value* const elements = array_.data();
     size_t const count = array_.size();
     constexpr size_t ahead = elements_fetched_ahead;
+    member_chunks::batched_frees const frees;
     for (size_t i = 0; i < count; ++i) {
         if (i + ahead < count && elements[i + ahead].kind_ >= vkSTRING) {
             // Strings, arrays and objects all begin with their data pointer;

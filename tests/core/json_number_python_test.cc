@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -217,6 +218,36 @@ TEST(json_number_python, decimals_round_as_python_float_rounds_them) {
             ADD_FAILURE() << cases[i].text << " in the document: bits " << hex_of(ours) << ", Python "
                           << hex_of(cases[i].bits);
         }
+    }
+    // In coordinate pairs and as members of an object, the other places
+    // the reader takes numbers.
+    std::string pairs = "[";
+    std::string members = "{";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (i % 2 == 0) pairs += i ? ",[" : "[";
+        pairs += cases[i].text + (i % 2 == 0 && i + 1 < cases.size() ? "," : "]");
+        char key[24];
+        std::snprintf(key, sizeof key, "%08zu", i);
+        members += std::string(i ? ",\"" : "\"") + key + "\":" + cases[i].text;
+    }
+    pairs += ']';
+    members += '}';
+    value read_pairs, read_members;
+    ASSERT_TRUE(parse_value(pairs, &read_pairs, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(parse_value(members, &read_members, nullptr, nullptr, nullptr));
+    ASSERT_EQ(read_pairs.as_array().size(), (cases.size() + 1) / 2);
+    ASSERT_EQ(read_members.as_object().size(), cases.size());
+    size_t i = 0;
+    for (auto const& [key, member] : read_members.as_object()) {
+        value const& in_pair = read_pairs.as_array()[i / 2].as_array()[i % 2];
+        for (value const* element : {&in_pair, &member}) {
+            uint64_t const ours = element->kind() == vkDOUBLE ? std::bit_cast<uint64_t>(element->as_double()) : 0;
+            if ((element->kind() != vkDOUBLE || ours != cases[i].bits) && ++failures <= 60) {
+                ADD_FAILURE() << cases[i].text << (element == &member ? " as a member" : " in a pair") << ": bits "
+                              << hex_of(ours) << ", Python " << hex_of(cases[i].bits);
+            }
+        }
+        ++i;
     }
     EXPECT_EQ(failures, 0);
 }

@@ -626,6 +626,47 @@ TEST(json_reader, arrays_of_numbers_with_and_without_blanks) {
     }
 }
 
+// Random arrays nested in arrays, with numbers, strings, objects and blanks
+// between them: every value, containers included, has the line and column
+// of its first byte, taken in the order a walk of the tree visits them.
+void append_nested(std::mt19937& random, int depth, std::string* text, std::vector<std::size_t>* starts) {
+    char const* const separators[] = {",", ",", ", ", ",\n  ", " , ", ",\r\n"};
+    starts->push_back(text->size());
+    if (depth == 0 || random() % 4 == 0) {
+        char const* const scalars[] = {"-65.613616999999977", "7", "\"s\"", "{}", "true"};
+        *text += scalars[random() % std::size(scalars)];
+        return;
+    }
+    *text += '[';
+    int const elements = static_cast<int>(random() % 4);
+    for (int e = 0; e < elements; ++e) {
+        if (e) *text += separators[random() % std::size(separators)];
+        append_nested(random, depth - 1, text, starts);
+    }
+    *text += ']';
+}
+
+void collect_positions(value const& v, std::vector<std::pair<int, int>>* out) {
+    out->emplace_back(v.source_line(), v.source_column());
+    if (v.kind() != vkARRAY) return;
+    for (value const& element : v.as_array()) collect_positions(element, out);
+}
+
+TEST(json_reader, arrays_in_arrays_have_their_positions) {
+    std::mt19937 random(35);
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        std::vector<std::size_t> starts;
+        append_nested(random, 1 + static_cast<int>(random() % 5), &text, &starts);
+        SCOPED_TRACE(text);
+        std::vector<std::pair<int, int>> const places = line_columns(text);
+        std::vector<std::pair<int, int>> read;
+        collect_positions(parse_ok(text), &read);
+        ASSERT_EQ(read.size(), starts.size());
+        for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(read[i], places[starts[i]]) << "value " << i;
+    }
+}
+
 TEST(json_reader, source_positions) {
     std::string text = "{\n  \"a\": [1, \"x\",\r\n -2.5, {}],\n\t\"b\": true\n}";
     value v = parse_ok(text);

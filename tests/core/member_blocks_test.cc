@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -294,6 +295,61 @@ TEST(member_blocks, blocks_of_every_size_stay_apart) {
         for (size_t j = 0; j < bytes; ++j) ASSERT_EQ(block[j], i % 251) << "block " << i << " of " << bytes << " bytes";
     }
     for (auto [block, bytes] : blocks) member_chunks::free(block);
+    EXPECT_EQ(member_chunks::live_chunks(), before);
+}
+
+// Blocks freed under batched_frees, in an order that moves between chunks
+// and back, release their chunks' counts in full by the batch's end: the
+// chunks whose blocks were all freed are gone, the others stay with their
+// blocks intact, and freeing the rest afterwards leaves no chunk.
+TEST(member_blocks, batched_frees_release_every_count_by_their_end) {
+    long const before = member_chunks::live_chunks();
+    struct block {
+        unsigned char* data;
+        long chunk;
+    };
+    std::vector<block> blocks;
+    constexpr size_t bytes = 200;
+    {
+        member_chunks chunks;
+        while (blocks.empty() || blocks.back().chunk != 3) {
+            auto* data = static_cast<unsigned char*>(member_chunks::allocate(bytes));
+            long const chunk = member_chunks::live_chunks() - before - 1;
+            std::memset(data, static_cast<int>(blocks.size() % 251), bytes);
+            blocks.push_back({data, chunk});
+        }
+        // The fourth chunk's only block.
+        member_chunks::free(blocks.back().data);
+        blocks.pop_back();
+    }
+    ASSERT_EQ(member_chunks::live_chunks() - before, 3);
+    // Chunks 0 and 2 are freed whole, in runs of one to four blocks taken
+    // in turn, with some of chunk 1's blocks between the runs.
+    std::vector<size_t> of[3];
+    for (size_t i = 0; i < blocks.size(); ++i) of[blocks[i].chunk].push_back(i);
+    std::vector<size_t> order;
+    size_t next[3] = {0, 1, 0};
+    for (size_t run = 0; next[0] < of[0].size() || next[2] < of[2].size(); ++run) {
+        size_t const c = run % 2 ? 2 : 0;
+        for (size_t k = 0; k < 1 + run % 4 && next[c] < of[c].size(); ++k) order.push_back(of[c][next[c]++]);
+        if (run % 3 == 0 && next[1] < of[1].size()) order.push_back(of[1][next[1]++]);
+    }
+    std::vector<bool> freed(blocks.size());
+    {
+        member_chunks::batched_frees const batch;
+        {
+            member_chunks::batched_frees const inner;
+            for (size_t k = 0; k < order.size() / 2; ++k) member_chunks::free(blocks[order[k]].data);
+        }
+        for (size_t k = order.size() / 2; k < order.size(); ++k) member_chunks::free(blocks[order[k]].data);
+    }
+    for (size_t i : order) freed[i] = true;
+    EXPECT_EQ(member_chunks::live_chunks() - before, 1);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (freed[i]) continue;
+        for (size_t j = 0; j < bytes; ++j) ASSERT_EQ(blocks[i].data[j], i % 251) << "block " << i;
+        member_chunks::free(blocks[i].data);
+    }
     EXPECT_EQ(member_chunks::live_chunks(), before);
 }
 
