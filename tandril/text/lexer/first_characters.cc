@@ -12,6 +12,11 @@ constexpr int max_nesting = 64;
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 bool is_letter(char32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
+// Whether text[begin, end) holds only zeros (or nothing).
+bool all_zeros(std::u32string const& text, size_t begin, size_t end) {
+    return std::u32string_view(text).substr(begin, end - begin).find_first_not_of(U'0') == std::u32string_view::npos;
+}
+
 // What a stretch of the pattern may begin with, whether it may match
 // without consuming anything, and the characters every match of it holds
 // at or after its start.
@@ -158,18 +163,20 @@ private:
                 size_t const low_begin = i;
                 while (i < text.size() && is_digit(text[i])) ++i;
                 bool const has_low = i > low_begin;
-                bool const zero_low =
-                    std::u32string_view(text).substr(low_begin, i - low_begin).find_first_not_of(U'0') ==
-                    std::u32string_view::npos;
+                bool const zero_low = all_zeros(text, low_begin, i);
                 bool has_high = false;
+                bool zero_high = false;
                 if (i < text.size() && text[i] == ',') {
                     ++i;
                     size_t const high_begin = i;
                     while (i < text.size() && is_digit(text[i])) ++i;
                     has_high = i > high_begin;
+                    zero_high = has_high && all_zeros(text, high_begin, i);
                 }
                 if (i >= text.size() || text[i] != '}' || (!has_low && !has_high)) return std::nullopt;
-                if (zero_low) {
+                // The library reads {n,m} with m below n as a possessive
+                // {m,n}: the smaller bound is the least count either way.
+                if (zero_low || zero_high) {
                     item->may_be_empty = true;
                     item->needs.reset();
                 }

@@ -6,7 +6,8 @@
 
 namespace {
 
-bool is_extended_space(char32_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// The library's extended mode passes over these, not over a vertical tab.
+bool is_extended_space(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 // The ranges that hold a POSIX bracket's ASCII members, then every character
 // above ASCII, which the Unicode forms take some of; empty for a name not

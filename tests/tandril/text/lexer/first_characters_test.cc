@@ -140,7 +140,7 @@ private:
 
     std::string item(int depth) {
         static char const* const quantifiers[] = {"", "", "", "*", "+", "?", "{2}", "{0,2}", "{,2}", "{1,}", "*?",
-                                                  "++", "??"};
+                                                  "++", "??", "{2,1}", "{1,0}"};
         return atom(depth) + one_of(quantifiers);
     }
 
@@ -226,6 +226,51 @@ TEST(first_characters, no_match_begins_where_the_set_rules_out) {
     }
     EXPECT_GT(filtering, cases / 4);
     EXPECT_GT(lacking, cases / 4);
+}
+
+// Every form of interval, alone, before a needed character, inside groups
+// and look-aheads: searches and attempts within a line, which pass over
+// starts and lines by the set, find what the library finds in UTF-8 from
+// every start and up to every limit. The library reads an upper bound
+// below the lower one as a possessive interval between the two, which may
+// match nothing when either is zero.
+TEST(first_characters, intervals_pass_over_only_what_the_library_cannot_match) {
+    static char const* const intervals[] = {"{3,0}", "{3,1}", "{1,0}", "{1,00}", "{03,1}", "{2,1}+", "{3,0}?",
+                                            "{2,1}?", "{,2}",  "{,0}",  "{0}",    "{00}",   "{0,0}",  "{0,2}",
+                                            "{2}",    "{2,}",  "{0,}",  "{2,3}+", "{2,3}?", "{,}",    "{x}"};
+    static char const* const shapes[][2] = {{"q", ""},      {"q", "-"},    {"-q", ""},       {"(?:qr)", ""},
+                                            {"(?=q", ")-"}, {"(?i)q", ""}, {"(?:q|-)", "r"}, {"[q]", "-"}};
+    static char const* const texts[] = {"", "q", "qq", "qqq-", "-", "q-", "qrqr-r", "xQq-", "q{,}-", "q{x}"};
+    for (char const* interval : intervals) {
+        for (auto const& [before, after] : shapes) {
+            std::string const pattern = std::string(before) + interval + after;
+            result<onig_regex> regex = compile_onig_regex(pattern, 0);
+            ASSERT_TRUE(regex.ok()) << pattern;
+            for (std::string const text : texts) {
+                std::u32string const characters = convert_utf8_to_utf32(text);
+                char32_t const* begin = characters.data();
+                char32_t const* end = begin + characters.size();
+                for (size_t limit = 0; limit <= characters.size(); ++limit) {
+                    for (size_t start = 0; start <= limit; ++start) {
+                        for (bool anchored : {false, true}) {
+                            onig_match match;
+                            result<bool> const found =
+                                anchored ? match_onig_regex_within(begin + start, begin + limit, begin, end, &match,
+                                                                   regex.value())
+                                         : search_onig_regex_within(begin + start, begin + limit, begin, end, &match,
+                                                                    regex.value());
+                            ASSERT_EQ(wrapper_spans(found, match, regex.value(), begin),
+                                      onig_twin::describe(onig_twin::search_utf8_twin_within(
+                                          pattern, 256, text, static_cast<long>(start), static_cast<long>(limit),
+                                          anchored)))
+                                << pattern << " on \"" << text << "\" from " << start << " to " << limit
+                                << (anchored ? " anchored" : "");
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

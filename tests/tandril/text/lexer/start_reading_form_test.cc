@@ -21,6 +21,7 @@ TEST(start_reading_form, drops_extended_spacing_and_spells_out_posix_brackets) {
         {"(?x)[ #]\\ \\#(?#a b)x", "[ #]\\ \\#(?#a b)x"},
         {"(?x)(?#\\) #)x", "(?#\\) #)x"},  // an escaped ")" does not end a comment
         {"(?x)[]a ]b", "[]a ]b"},
+        {"(?x)\ta\v\r\nb\f", "a\vb"},  // a vertical tab stays: the library matches it
         {"(?x)a(?-x) b", "(?x)a(?-x) b"},  // switched off again: not read
         {"a # b", "a # b"},                // not extended
         {"[_$[:alpha:]]", "[_$A-Za-z\\x{80}-\\x{10FFFF}]"},
@@ -49,9 +50,10 @@ TEST(start_reading_form, no_attempt_succeeds_where_the_set_of_the_form_rules_out
         "[[:xdigit:]]{2}|[[:cntrl:][:blank:]]",
         "[[:word:]]-|[[:graph:]]=|[[:print:]]~",
         "(?#\\)x)y|(?#(\\\\)[[:digit:]]",  // an escaped ")" does not end a comment
+        "(?x) \v = | \\#",
     };
     std::string const texts[] = {"a.await break$ Map x", "  #abc :  ;", "_x => y", "é9 Ü/ ", "0af\tk 12k",
-                                 "\x01-Ab=c ~", "x\xCE\xB1 => Date(1)"};
+                                 "\x01-Ab=c ~", "x\xCE\xB1 => Date(1)", "a \v= #"};
     for (char const* pattern : patterns) {
         result<onig_regex> regex = compile_onig_regex(pattern, 0);
         ASSERT_TRUE(regex.ok()) << pattern;
