@@ -199,9 +199,9 @@ TEST_F(built_contexts_on_pool_threads, lexing_builds_only_what_it_enters) {
 
 // Threads building the same contexts at once, each in its own order: every
 // context is built once, as a single thread builds it.
-TEST(built_contexts_threads, contexts_built_at_once_are_built_once_and_alike) {
-    init_core();
-    register_plist_keys();
+using built_contexts_threads = built_contexts_on_pool_threads;
+
+TEST_F(built_contexts_threads, contexts_built_at_once_are_built_once_and_alike) {
     compiler_test::compile_files files;
     std::vector<grammar_case> const cases = grammar_cases(files);
     int rounds = 0;
@@ -209,7 +209,7 @@ TEST(built_contexts_threads, contexts_built_at_once_are_built_once_and_alike) {
         CompiledSyntax alone(c.path), shared(c.path);
         if (!build(files, c.path, &alone).empty()) continue;
         ASSERT_EQ(build(files, c.path, &shared), "");
-        if (shared.contexts.size() < 16) continue;
+        if (shared.contexts.size() < 8) continue;
         SCOPED_TRACE(c.path);
         build_all_contexts(alone);
         std::vector<std::thread> threads;
