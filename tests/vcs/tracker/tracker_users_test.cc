@@ -93,8 +93,11 @@ TEST_F(tracker_users_threads, a_folder_opened_through_a_link_gets_its_rows_redra
     EXPECT_EQ(repo->relative_path(f.path("alias/src/a.c")), "src/a.c");
     f.append("r/src/a.c", "x\n");
     repo->rescan();
-    ASSERT_TRUE(run_loop_until([&] { return folder.source->saw_file(f.path("alias/src/a.c")); }));
-    EXPECT_EQ(repo->file_status(f.path("alias/src/a.c")), git_status::modified);
+    // The row may be told of the file before the change's own scan is in.
+    ASSERT_TRUE(run_loop_until([&] {
+        return repo->file_status(f.path("alias/src/a.c")) == git_status::modified &&
+               folder.source->saw_file(f.path("alias/src/a.c"));
+    }));
     EXPECT_EQ(repo->folder_status(f.path("alias/src")), git_status::modified);
     EXPECT_EQ(repo->folder_status(f.path("alias")), git_status::modified);
     EXPECT_EQ(repo->folder_status(f.path("elsewhere")), 0u) << "a folder outside the tree and its aliases";
