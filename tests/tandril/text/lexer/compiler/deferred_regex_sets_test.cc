@@ -13,6 +13,7 @@
 
 #include "core/task_pool.h"
 #include "core/utf_conversions.h"
+#include "tandril/text/lexer/build_compiled_context.h"
 #include "tandril/text/lexer/lex_line.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tests/tandril/text/lexer/compiler/installed_grammars.h"
@@ -59,6 +60,7 @@ TEST(deferred_regex_sets, samples_lex_as_with_every_set_built_at_load) {
         ASSERT_EQ(build(files, path, &eager), "") << set.language;
         bool some_deferred = false;
         for (auto const& context : eager.contexts) {
+            build_compiled_context(context.get());
             PatternRegexSet& regexes = context->regexes;
             if (!regexes.deferred_cache) continue;
             some_deferred = true;

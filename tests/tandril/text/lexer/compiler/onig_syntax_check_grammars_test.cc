@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "tandril/text/lexer/build_compiled_context.h"
 #include "tandril/text/lexer/onig_regex.h"
 #include "tandril/text/lexer/onig_syntax_check.h"
 #include "tandril/text/lexer/plist_key_table.h"
@@ -20,10 +21,13 @@ namespace {
 
 using namespace installed_grammars;
 
-// The distinct regexes of the built syntax's contexts.
+// The distinct regexes of every context of the syntax, each built first:
+// a load builds only the contexts lexing enters.
 void add_regexes(CompiledSyntax const& syntax, std::set<std::string>* regexes) {
-    for (auto const& context : syntax.contexts)
+    for (auto const& context : syntax.contexts) {
+        build_compiled_context(context.get());
         for (regex_list_entry const& entry : context->regexes.deferred_list) regexes->insert(entry.text);
+    }
 }
 
 // Checks each regex against the library; prints what the own engine
