@@ -3,8 +3,8 @@
 // lenient mode (comments and trailing commas, our reader's language). The
 // files are read into memory before timing, and once, before timing, our
 // values are checked against Python's json module reading the same file.
-// Apart, ours and the peer take turns parse by parse on each file, their
-// ratio, taken turn by turn, beside its goal.
+// Apart, ours and the peer (in a process of its own) take turns parse by
+// parse on each file, their ratio, taken turn by turn, beside its goal.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/core/pass_line.h"
+#include "bench/core/peer_process.h"
 #include "bench/core/taking_turns.h"
 #include "core/json_reader.h"
 #include "core/value.h"
@@ -165,23 +166,27 @@ std::vector<double> turn_ratios(std::vector<double> const& mine, std::vector<dou
     return ratios;
 }
 
-// Each parse is timed with the freeing of its tree; the ratio is taken turn
-// by turn ("medians_over" is the ratio of the two medians).
+// Each parse is timed with the freeing of its tree, the peer's in its own
+// process; the ratio is taken turn by turn ("medians_over" is the ratio of
+// the two medians).
 void bm_alternating(benchmark::State& state, std::string const& name) {
     pass_lines goals(state);
     json_file const& f = file_of(name);
     if (!f.problem.empty()) return state.SkipWithError(f.problem.c_str());
-    auto const ours = [&] {
-        value v;
-        return parse_value(substring(f.text), &v, nullptr, nullptr, nullptr);
-    };
-    auto const peer = [&] {
+    peer_process peer([&] {
         rapidjson::Document document;
         document.Parse<rapidjson_lenient>(f.text.data(), f.text.size());
         return !document.HasParseError();
+    });
+    auto const ours = [&] {
+        return ms_of([&] {
+            value v;
+            return parse_value(substring(f.text), &v, nullptr, nullptr, nullptr);
+        });
     };
     std::vector<double> mine, theirs;
-    if (!take_turns(state, ours, peer, &mine, &theirs)) return state.SkipWithError("parse failed");
+    if (!take_timed_turns(state, ours, [&] { return peer.run(); }, &mine, &theirs))
+        return state.SkipWithError("parse failed");
     state.counters["ours_median_ms"] = at_percent(mine, 50);
     state.counters["rapidjson_median_ms"] = at_percent(theirs, 50);
     state.counters["medians_over"] = at_percent(mine, 50) / at_percent(theirs, 50);
