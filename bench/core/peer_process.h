@@ -12,14 +12,15 @@
 // the other.
 
 #include <sched.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstddef>
-#include <utility>
+
+#include "bench/core/taking_turns.h"
 
 class peer_process {
 public:
@@ -33,34 +34,24 @@ public:
             CPU_SET(sched_getcpu(), &one);
             pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
         }
-        int asks[2], answers[2];
-        if (pipe(asks) != 0) return;
-        if (pipe(answers) != 0) {
-            close(asks[0]);
-            close(asks[1]);
-            return;
-        }
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
-            close(asks[1]);
-            close(answers[0]);
-            serve(asks[0], answers[1], run);
+            close(ends[0]);
+            serve(ends[1], run);
         }
-        close(asks[0]);
-        close(answers[1]);
+        close(ends[1]);
         if (pid_ < 0) {
-            close(asks[1]);
-            close(answers[0]);
+            close(ends[0]);
             return;
         }
-        ask_ = asks[1];
-        answer_ = answers[0];
+        channel_ = ends[0];
     }
     ~peer_process() {
         if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
         if (pid_ <= 0) return;
-        close(ask_);  // the child ends at the end of its input
-        close(answer_);
+        close(channel_);  // the child ends at the end of its input
         int status;
         while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
@@ -73,15 +64,19 @@ public:
     double run() {
         char ask = 'r';
         double ms = -1;
-        if (pid_ <= 0 || !transfer(ask_, &ask, 1, write) ||
-            !transfer(answer_, reinterpret_cast<char*>(&ms), sizeof ms, read))
+        if (pid_ <= 0 || !transfer(channel_, &ask, 1, send_part) ||
+            !transfer(channel_, reinterpret_cast<char*>(&ms), sizeof ms, receive_part))
             return -1;
         return ms;
     }
 
 private:
-    template <typename Io, typename Bytes>
-    static bool transfer(int fd, Bytes* bytes, std::size_t size, Io io) {
+    // A gone peer is an error, not a SIGPIPE.
+    static ssize_t send_part(int fd, char* bytes, std::size_t size) { return send(fd, bytes, size, MSG_NOSIGNAL); }
+    static ssize_t receive_part(int fd, char* bytes, std::size_t size) { return recv(fd, bytes, size, 0); }
+
+    template <typename Io>
+    static bool transfer(int fd, char* bytes, std::size_t size, Io io) {
         std::size_t done = 0;
         while (done < size) {
             ssize_t const n = io(fd, bytes + done, size - done);
@@ -93,14 +88,11 @@ private:
     }
 
     template <typename Run>
-    [[noreturn]] static void serve(int asks, int answers, Run& run) {
+    [[noreturn]] static void serve(int channel, Run& run) {
         char ask;
-        while (transfer(asks, &ask, 1, read)) {
-            auto const start = std::chrono::steady_clock::now();
-            bool const done = run();
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (!done) ms = -1;
-            if (!transfer(answers, reinterpret_cast<char*>(&ms), sizeof ms, write)) break;
+        while (transfer(channel, &ask, 1, receive_part)) {
+            double ms = ms_of(run);
+            if (!transfer(channel, reinterpret_cast<char*>(&ms), sizeof ms, send_part)) break;
         }
         // No destructor of the parent's objects runs twice.
         _exit(0);
@@ -109,6 +101,5 @@ private:
     cpu_set_t before_;
     bool pinned_ = false;
     pid_t pid_ = -1;
-    int ask_ = -1;
-    int answer_ = -1;
+    int channel_ = -1;
 };
