@@ -449,28 +449,30 @@ namespace {
 
 // Skips, sixteen bytes at a time, the spaces, tabs and line feeds at cur,
 // counting the line feeds, so that a line break and the next line's
-// indentation go in one step. False, having moved nothing, when cur is at
-// none of them or a CR follows them: the byte-by-byte walk pairs CR with LF.
-bool skip_block_of_blanks(char const*& cur, char const* end, int32_t& line, char const*& line_start) {
+// indentation go in one step. Answers how many it skipped: 16 when more may
+// follow; fewer when they end at another byte, where cur now is; 0, having
+// moved nothing, when cur is at none of them or a CR follows them: the
+// byte-by-byte walk pairs CR with LF.
+unsigned skip_block_of_blanks(char const*& cur, char const* end, int32_t& line, char const*& line_start) {
 #if defined(__SSE2__)
-    if (end - cur < 16) return false;
+    if (end - cur < 16) return 0;
     __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(cur));
     unsigned const lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
     __m128i const spaces_tabs =
         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
     unsigned const others = ~(static_cast<unsigned>(_mm_movemask_epi8(spaces_tabs)) | lfs) & 0xffff;
     unsigned const skipped = others ? static_cast<unsigned>(__builtin_ctz(others)) : 16;
-    if (skipped == 0 || (cur + skipped != end && cur[skipped] == '\r')) return false;
+    if (skipped == 0 || (cur + skipped != end && cur[skipped] == '\r')) return 0;
     unsigned breaks = lfs & ((1u << skipped) - 1);
     if (breaks) {
         line_start = cur + (31 - __builtin_clz(breaks)) + 1;
         for (; breaks; breaks &= breaks - 1) ++line;
     }
     cur += skipped;
-    return true;
+    return skipped;
 #else
     (void)cur, (void)end, (void)line, (void)line_start;
-    return false;
+    return 0;
 #endif
 }
 
@@ -478,7 +480,9 @@ bool skip_block_of_blanks(char const*& cur, char const* end, int32_t& line, char
 
 void scanner::skip_blanks_and_comments() {
     while (cur != end) {
-        if (skip_block_of_blanks(cur, end, line, line_start)) continue;
+        // A block that ends early leaves cur at what follows the blanks,
+        // the usual end of a line's indentation: no second look needed.
+        if (skip_block_of_blanks(cur, end, line, line_start) == 16) continue;
         char c = *cur;
         if (c > ' ' && c != line_comment_first && c != block_comment_first) return;
         if (c == ' ' || c == '\t') {

@@ -3,8 +3,8 @@
 // lenient mode (comments and trailing commas, our reader's language). The
 // files are read into memory before timing, and once, before timing, our
 // values are checked against Python's json module reading the same file.
-// Apart, ours and the peer take turns parse by parse on each file, their
-// ratio beside its goal.
+// Apart, ours and the peer (in a process of its own) take turns parse by
+// parse on each file, their ratio, taken turn by turn, beside its goal.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/core/pass_line.h"
+#include "bench/core/peer_process.h"
 #include "bench/core/taking_turns.h"
 #include "core/json_reader.h"
 #include "core/value.h"
@@ -154,26 +155,43 @@ void bm_rapidjson_full_precision(benchmark::State& state, std::string const& nam
     bm_rapidjson<rapidjson_lenient | rapidjson::kParseFullPrecisionFlag>(state, name);
 }
 
-// Each parse is timed with the freeing of its tree.
+// Ours over the peer's in each turn. The two parses of a turn run moments
+// apart, while this machine's speed flips for seconds at a time (both sides
+// take about 1.5 times as long in its slow state): across a run, a ratio of
+// the two medians could set ours in one state against the peer's in the
+// other.
+std::vector<double> turn_ratios(std::vector<double> const& mine, std::vector<double> const& theirs) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < mine.size(); ++i) ratios.push_back(mine[i] / theirs[i]);
+    return ratios;
+}
+
+// Each parse is timed with the freeing of its tree, the peer's in its own
+// process; the ratio is taken turn by turn ("medians_over" is the ratio of
+// the two medians).
 void bm_alternating(benchmark::State& state, std::string const& name) {
     pass_lines goals(state);
     json_file const& f = file_of(name);
     if (!f.problem.empty()) return state.SkipWithError(f.problem.c_str());
-    auto const ours = [&] {
-        value v;
-        return parse_value(substring(f.text), &v, nullptr, nullptr, nullptr);
-    };
-    auto const peer = [&] {
+    peer_process peer([&] {
         rapidjson::Document document;
         document.Parse<rapidjson_lenient>(f.text.data(), f.text.size());
         return !document.HasParseError();
+    });
+    auto const ours = [&] {
+        return ms_of([&] {
+            value v;
+            return parse_value(substring(f.text), &v, nullptr, nullptr, nullptr);
+        });
     };
     std::vector<double> mine, theirs;
-    if (!take_turns(state, ours, peer, &mine, &theirs)) return state.SkipWithError("parse failed");
+    if (!take_timed_turns(state, ours, [&] { return peer.run(); }, &mine, &theirs))
+        return state.SkipWithError("parse failed");
     state.counters["ours_median_ms"] = at_percent(mine, 50);
     state.counters["rapidjson_median_ms"] = at_percent(theirs, 50);
-    auto const over = [&](std::size_t percent) { return at_percent(mine, percent) / at_percent(theirs, percent); };
-    goals.add("ours_over_rapidjson", over(50), over(90), 1.0);
+    state.counters["medians_over"] = at_percent(mine, 50) / at_percent(theirs, 50);
+    std::vector<double> const ratios = turn_ratios(mine, theirs);
+    goals.add("ours_over_rapidjson", at_percent(ratios, 50), at_percent(ratios, 90), 1.0);
 }
 
 }  // namespace

@@ -17,17 +17,26 @@ double ms_of(Run run) {
     return done ? ms : -1;
 }
 
-// Each side's times, in iteration order; false when a run failed.
-template <typename Ours, typename Peer>
-bool take_turns(benchmark::State& state, Ours ours, Peer peer, std::vector<double>* mine,
-                std::vector<double>* theirs) {
+// Each side's times, in iteration order; false when a run failed. Each
+// callable answers the milliseconds of one run, negative when it failed.
+template <typename OursMs, typename PeerMs>
+bool take_timed_turns(benchmark::State& state, OursMs ours, PeerMs peer, std::vector<double>* mine,
+                      std::vector<double>* theirs) {
     for (auto _ : state) {
         bool const ours_first = mine->size() % 2 == 0;
-        double const first = ours_first ? ms_of(ours) : ms_of(peer);
-        double const second = ours_first ? ms_of(peer) : ms_of(ours);
+        double const first = ours_first ? ours() : peer();
+        double const second = ours_first ? peer() : ours();
         if (first < 0 || second < 0) return false;
         mine->push_back(ours_first ? first : second);
         theirs->push_back(ours_first ? second : first);
     }
     return true;
+}
+
+// The same with runs that answer whether they succeeded.
+template <typename Ours, typename Peer>
+bool take_turns(benchmark::State& state, Ours ours, Peer peer, std::vector<double>* mine,
+                std::vector<double>* theirs) {
+    return take_timed_turns(
+        state, [&] { return ms_of(ours); }, [&] { return ms_of(peer); }, mine, theirs);
 }
