@@ -103,8 +103,9 @@ void tandril_text_control::update_annotations() {
         shown->set_frame(place.frame);
         shown_ids.push_back(record.serial);
     }
-    // As many as showed, so that a screen scrolled away and back is whole.
-    size_t const park_limit = has_annotation_sets(*view) ? std::max(lines.size(), shown_before) : 0;
+    // Three screens' worth, so that a view scrolled a screen or two away and
+    // back finds its annotations made and drawn rather than making them again.
+    size_t const park_limit = has_annotation_sets(*view) ? 3 * std::max(lines.size(), shown_before) : 0;
     bool removed = false;
     std::sort(shown_ids.begin(), shown_ids.end());
     for (auto it = annotations_.begin(); it != annotations_.end();) {

@@ -374,3 +374,41 @@ TEST_F(annotations_in_control_threads, a_record_replaced_while_out_of_view_shows
         EXPECT_EQ(rig.inline_ones()[0]->set, rig.commands.view->regions()[1].annotations) << r.what;
     }
 }
+
+TEST_F(annotations_in_control_threads, annotations_scrolled_a_screen_or_two_away_come_back_made_and_farther_ones_anew) {
+    struct row {
+        int screens_away;
+        bool kept;
+    };
+    for (row const r : {row{1, true}, row{2, true}, row{5, false}}) {
+        SCOPED_TRACE(r.screens_away);
+        std::u32string text;
+        std::vector<std::pair<int64_t, std::string>> notes;
+        for (int i = 0; i < 200; ++i) {
+            notes.push_back({static_cast<int64_t>(text.size()), "note " + std::to_string(i)});
+            text += U"line\n";
+        }
+        annotation_rig rig(text);
+        rig.annotate(1, notes);
+        double const screen = 200;
+        // Held, so that a new control cannot take their addresses.
+        std::vector<SP<annotation_html_control>> first;
+        for (annotation_html_control* shown : rig.inline_ones()) first.emplace_back(shown);
+        ASSERT_GT(first.size(), 5u);
+        // A screen at a time, so that each screen's annotations are parked
+        // as the next shows.
+        for (int away = 1; away <= r.screens_away; ++away) {
+            rig.control->set_viewport({0, away * screen, 400, (away + 1) * screen});
+            rig.control->layout_if_needed();
+        }
+        rig.control->set_viewport({0, 0, 400, screen});
+        rig.control->layout_if_needed();
+        std::vector<annotation_html_control*> const back = rig.inline_ones();
+        ASSERT_EQ(back.size(), first.size());
+        for (size_t i = 0; i < back.size(); ++i) {
+            EXPECT_EQ(back[i] == first[i].get(), r.kept) << i;
+            EXPECT_EQ(back[i]->parent(), rig.control.get()) << i;
+            EXPECT_EQ(back[i]->html(), "note " + std::to_string(i)) << i;
+        }
+    }
+}
