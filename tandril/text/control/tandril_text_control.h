@@ -416,8 +416,9 @@ private:
     // The style sheet the last pass gave the annotations it showed.
     std::string shown_css;
     // Controls of annotations scrolled out of view, the latest last, at
-    // most three times as many as show: scrolling back takes them up again rather than
-    // parsing their HTML anew. Only for the same record of the same set.
+    // most three times as many as show: scrolling back takes them up again
+    // rather than parsing their HTML anew. Only for the same record of the
+    // same set.
     struct parked_annotation {
         int64_t serial = 0;
         SP<region_annotations> set;
