@@ -72,6 +72,7 @@ html_control::~html_control() {
 void html_control::set_background_modifier(color_modifier modifier) {
     if (modifier == background_modifier_) return;
     background_modifier_ = std::move(modifier);
+    background_generation_ = ~uint64_t{0};
     invalidate();
 }
 
@@ -161,8 +162,12 @@ size_constraints_answer html_control::size_constraints(double w, double) {
 
 bool html_control::background_color(uint32_t* out) {
     if (!document_) return false;
-    color const modified = background_modifier_.apply(color::from_rgba32(minihtml::swap_red_blue(root_background())));
-    *out = modified.to_rgba32();
+    if (background_generation_ != content_generation_) {
+        background_ =
+            background_modifier_.apply(color::from_rgba32(minihtml::swap_red_blue(root_background()))).to_rgba32();
+        background_generation_ = content_generation_;
+    }
+    *out = background_;
     return true;
 }
 

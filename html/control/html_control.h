@@ -124,5 +124,10 @@ private:
     SP<px_image_loader> images_;
     vec2 padding_;
     color_modifier background_modifier_;
+    // The root's background through the modifier, for the content
+    // generation it was worked out in (~0 for none): controls drawn every
+    // frame ask for it without reaching into their document.
+    uint64_t background_generation_ = ~uint64_t{0};
+    uint32_t background_ = 0;
     std::string tool_tip_text;
 };

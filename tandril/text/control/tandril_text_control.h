@@ -413,9 +413,12 @@ private:
     std::map<int64_t, SP<annotation_html_control>> annotations_;
     // The ids a layout pass shows, sorted; kept so that no pass allocates.
     std::vector<int64_t> shown_ids;
+    // The style sheet the last pass gave the annotations it showed.
+    std::string shown_css;
     // Controls of annotations scrolled out of view, the latest last, at
-    // most as many as show: scrolling back takes them up again rather than
-    // parsing their HTML anew. Only for the same record of the same set.
+    // most three times as many as show: scrolling back takes them up again
+    // rather than parsing their HTML anew. Only for the same record of the
+    // same set.
     struct parked_annotation {
         int64_t serial = 0;
         SP<region_annotations> set;

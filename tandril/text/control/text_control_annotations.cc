@@ -67,7 +67,9 @@ void tandril_text_control::update_annotations() {
     rect const layout_visible = view->visible_layout_rect();
     rect const visible{layout_visible.x0 + origin.x - left, layout_visible.y0 + origin.y,
                        layout_visible.x1 + origin.x - left, layout_visible.y1 + origin.y};
-    std::string const css = annotation_css(*view);
+    std::string css = annotation_css(*view);
+    // Those shown have the last pass's sheet: only a changed one goes to all.
+    bool const css_changed = css != shown_css;
 
     // Those already shown stay in place; the ids of this pass's are kept
     // apart, so that the others can go after.
@@ -87,7 +89,7 @@ void tandril_text_control::update_annotations() {
             }
             add_child(shown.get());
         }
-        shown->set_css(css);
+        if (added || css_changed) shown->set_css(css);
         shown->line_height = line_height;
         shown->set_dimmed(annotations_dimmed_);
         shown->mark_font = view->style.base_font;
@@ -103,8 +105,10 @@ void tandril_text_control::update_annotations() {
         shown->set_frame(place.frame);
         shown_ids.push_back(record.serial);
     }
-    // As many as showed, so that a screen scrolled away and back is whole.
-    size_t const park_limit = has_annotation_sets(*view) ? std::max(lines.size(), shown_before) : 0;
+    shown_css = std::move(css);
+    // Three screens' worth, so that a view scrolled a screen or two away and
+    // back finds its annotations made and drawn rather than making them again.
+    size_t const park_limit = has_annotation_sets(*view) ? 3 * std::max(lines.size(), shown_before) : 0;
     bool removed = false;
     std::sort(shown_ids.begin(), shown_ids.end());
     for (auto it = annotations_.begin(); it != annotations_.end();) {

@@ -263,3 +263,41 @@ TEST_F(html_control_threads, in_a_scroll_area_its_position_reads_back_as_set_and
 }
 
 }  // namespace
+
+TEST_F(html_control_threads, the_background_follows_the_document_the_sheet_and_the_modifier) {
+    color_modifier lighter;
+    lighter.adjustments.push_back({color_adjustment::lightness, color(), 0.8f, color_adjustment::set});
+    struct step {
+        char const* html;
+        char const* css;
+        color_modifier const* modifier;
+    };
+    // Each step changes one thing from the one before.
+    step const steps[] = {
+        {"<html><body>a</body></html>", "html { background-color: #102030 }", nullptr},
+        {"<html><body>a</body></html>", "html { background-color: #405060 }", nullptr},
+        {"<html><body>a</body></html>", "html { background-color: #405060 }", &lighter},
+        {"<html class='x'><body>a</body></html>", ".x { background-color: #802010 }", &lighter},
+        {"<html class='x'><body>a</body></html>", ".x { background-color: #802010 }", nullptr},
+        {"<html class='y'><body>a</body></html>", ".x { background-color: #802010 }", nullptr},
+    };
+    uint32_t before = 0;
+    for (step const& s : steps) {
+        SCOPED_TRACE(std::string(s.html) + s.css + (s.modifier ? " lighter" : ""));
+        control->set_stylesheet({s.css, "", 0});
+        control->set_html(s.html);
+        control->set_background_modifier(s.modifier ? *s.modifier : color_modifier());
+        uint32_t shown = 0;
+        ASSERT_TRUE(control->background_color(&shown));
+        // A control made with this step alone.
+        html_control fresh;
+        fresh.set_stylesheet({s.css, "", 0});
+        fresh.set_html(s.html);
+        fresh.set_background_modifier(s.modifier ? *s.modifier : color_modifier());
+        uint32_t expected = 0;
+        ASSERT_TRUE(fresh.background_color(&expected));
+        EXPECT_EQ(shown, expected);
+        EXPECT_NE(shown, before);
+        before = shown;
+    }
+}

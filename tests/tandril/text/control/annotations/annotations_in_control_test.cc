@@ -15,6 +15,7 @@
 #include "render/ui_scale.h"
 #include "tandril/text/control/annotations/annotation_html_control.h"
 #include "tandril/text/control/annotations/annotation_popup_window.h"
+#include "tandril/text/control/annotations/annotation_style.h"
 #include "tandril/text/control/popups/text_control_popups.h"
 #include "tandril/text/control/tandril_text_control.h"
 #include "tandril/text/token/buffer/text_buffer.h"
@@ -372,5 +373,88 @@ TEST_F(annotations_in_control_threads, a_record_replaced_while_out_of_view_shows
         EXPECT_NE(rig.inline_ones()[0], old.get()) << r.what;
         EXPECT_EQ(rig.inline_ones()[0]->html(), r.same_set ? "old" : "new") << r.what;
         EXPECT_EQ(rig.inline_ones()[0]->set, rig.commands.view->regions()[1].annotations) << r.what;
+    }
+}
+
+TEST_F(annotations_in_control_threads, annotations_scrolled_a_screen_or_two_away_come_back_made_and_farther_ones_anew) {
+    struct row {
+        int screens_away;
+        bool kept;
+    };
+    for (row const r : {row{1, true}, row{2, true}, row{5, false}}) {
+        SCOPED_TRACE(r.screens_away);
+        std::u32string text;
+        std::vector<std::pair<int64_t, std::string>> notes;
+        for (int i = 0; i < 200; ++i) {
+            notes.push_back({static_cast<int64_t>(text.size()), "note " + std::to_string(i)});
+            text += U"line\n";
+        }
+        annotation_rig rig(text);
+        rig.annotate(1, notes);
+        double const screen = 200;
+        // Held, so that a new control cannot take their addresses.
+        std::vector<SP<annotation_html_control>> first;
+        for (annotation_html_control* shown : rig.inline_ones()) first.emplace_back(shown);
+        ASSERT_GT(first.size(), 5u);
+        // A screen at a time, so that each screen's annotations are parked
+        // as the next shows.
+        for (int away = 1; away <= r.screens_away; ++away) {
+            rig.control->set_viewport({0, away * screen, 400, (away + 1) * screen});
+            rig.control->layout_if_needed();
+        }
+        rig.control->set_viewport({0, 0, 400, screen});
+        rig.control->layout_if_needed();
+        std::vector<annotation_html_control*> const back = rig.inline_ones();
+        ASSERT_EQ(back.size(), first.size());
+        for (size_t i = 0; i < back.size(); ++i) {
+            EXPECT_EQ(back[i] == first[i].get(), r.kept) << i;
+            EXPECT_EQ(back[i]->parent(), rig.control.get()) << i;
+            EXPECT_EQ(back[i]->html(), "note " + std::to_string(i)) << i;
+        }
+    }
+}
+
+TEST_F(annotations_in_control_threads, a_changed_font_reaches_the_annotations_already_shown_and_those_scrolled_back) {
+    std::u32string text;
+    std::vector<std::pair<int64_t, std::string>> notes;
+    for (int i = 0; i < 60; ++i) {
+        notes.push_back({static_cast<int64_t>(text.size()), "note " + std::to_string(i)});
+        text += U"line\n";
+    }
+    annotation_rig rig(text);
+    rig.annotate(1, notes);
+    ASSERT_GT(rig.inline_ones().size(), 5u);
+    // Each change in its own pass, the second with the view scrolled away
+    // and back between, so that parked annotations come back to it.
+    struct row {
+        char const* key;
+        value setting;
+        bool scroll_away;
+    };
+    std::string before = annotation_css(*rig.commands.view);
+    for (row const& r : {row{"font_size", value::make_double(17), false}, row{"font_face", value("DejaVu Sans"), false},
+                         row{"font_size", value::make_double(9), true}}) {
+        SCOPED_TRACE(r.key);
+        settings& own = *rig.commands.view->get_settings();
+        own.set(r.key, value(r.setting));
+        own.notify_changed();
+        if (r.scroll_away) {
+            rig.control->set_viewport({0, 600, 400, 800});
+            rig.layout();
+        }
+        rig.control->set_viewport({0, 0, 400, 200});
+        rig.layout();
+        std::string const css = annotation_css(*rig.commands.view);
+        ASSERT_NE(css, before);
+        before = css;
+        ASSERT_FALSE(rig.inline_ones().empty());
+        for (annotation_html_control* shown : rig.inline_ones()) {
+            EXPECT_EQ(shown->stylesheet().css, css) << shown->html();
+            // Laid out again in the new sheet: as wide as one made with it.
+            annotation_html_control fresh(false);
+            fresh.set_css(css);
+            fresh.set_html(shown->html());
+            EXPECT_EQ(shown->content_size().x, fresh.content_size().x) << shown->html();
+        }
     }
 }
