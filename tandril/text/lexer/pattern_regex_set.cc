@@ -349,17 +349,18 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
     for (deferred_regex_set const& deferred : sets)
         for (regex_list_entry const& entry : deferred.list)
             if (index.try_emplace(&entry, distinct.size()).second) distinct.push_back(&entry);
-    // Which regexes the own engine takes, parsed on several threads, each
-    // piece in a workspace of its own, and which of the others Oniguruma
-    // certainly takes, read without compiling them: those compile when a
-    // search first needs them.
+    // Which regexes Oniguruma certainly takes, read without compiling them
+    // (those compile when a search first needs them), and which of the
+    // others the own engine takes, on several threads, each piece parsing
+    // in a workspace of its own. The reading costs a tenth of a parse and
+    // vouches for nearly every regex, so few are parsed.
     std::vector<char> parsed(distinct.size(), 0);
     std::vector<char> vouched(distinct.size(), 0);
     for_each_piece(distinct.size(), [&](size_t first, size_t last) {
         RegexCompileCache workspace;
         for (size_t i = first; i < last; ++i) {
-            parsed[i] = own_engine_parses(workspace, *distinct[i]);
-            if (!parsed[i]) vouched[i] = onig_certainly_compiles(substring(distinct[i]->text));
+            vouched[i] = onig_certainly_compiles(substring(distinct[i]->text));
+            if (!vouched[i]) parsed[i] = own_engine_parses(workspace, *distinct[i]);
         }
     });
     // Oniguruma's compile of each text and flag the own engine refuses and
