@@ -105,11 +105,12 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         bool const root = first_file && i == 0;
         if (back_references && !root) continue;
         for (LinkedPattern const& pattern : from.patterns) {
-            regex_list_entry entry = linked_regex_entry(pattern);
+            regex_list_entry entry = linked_regex_options(pattern);
             if (back_references && pattern.action == action_pop) {
-                entry.text = fill_back_references(entry.text, {});
+                entry.text = fill_back_references(pattern.match, {});
                 checked_list.push_back(std::move(entry));
             } else if (listed.insert({pattern.match, entry.flag, entry.capture_limit}).second) {
+                entry.text = pattern.match;
                 checked_list.push_back(std::move(entry));
             }
         }
