@@ -46,7 +46,8 @@ SP<shared_regex_program> find_program(regex_program_cache* cache, uint64_t key, 
     return nullptr;
 }
 
-SP<shared_regex_program> compile_program(regex_program_cache* cache, uint64_t key, regex_list const& list) {
+// The list's program, not yet held by any cache.
+SP<shared_regex_program> compile_unheld_program(RegexCompileCache* workspace, uint64_t key, regex_list const& list) {
     SP<shared_regex_program> made(new shared_regex_program);
     made->key = key;
     made->list = list;
@@ -60,7 +61,12 @@ SP<shared_regex_program> compile_program(regex_program_cache* cache, uint64_t ke
     for (regex_list_entry const& entry : list)
         entries.push_back({entry.text.data(), entry.text.data() + entry.text.size(),
                            static_cast<int32_t>(entry.flag) | REGEX_REFUSE_ATOMIC, entry.capture_limit});
-    compile_regex_set(made->program, &cache->compile_cache, entries);
+    compile_regex_set(made->program, workspace, entries);
+    return made;
+}
+
+SP<shared_regex_program> compile_program(regex_program_cache* cache, uint64_t key, regex_list const& list) {
+    SP<shared_regex_program> made = compile_unheld_program(&cache->compile_cache, key, list);
     cache->programs[key].push_back(made);
     std::lock_guard lock(process_programs_mutex);
     process_programs()[key].push_back(made.get());
@@ -212,6 +218,12 @@ uint64_t hash_regex_list(regex_list const& list) {
     uint64_t hash = mix(0x9e3779b97f4a7c15ull, list.size());
     for (regex_list_entry const& entry : list) hash = mix(hash, hash_entry(entry));
     return hash;
+}
+
+SP<shared_regex_program> compile_regex_program_apart(regex_list const& list) {
+    if (list.empty()) return nullptr;
+    RegexCompileCache workspace;
+    return compile_unheld_program(&workspace, hash_regex_list(list), list);
 }
 
 SP<shared_regex_program> adopt_regex_program(regex_program_cache* cache, SP<shared_regex_program> program) {
