@@ -103,8 +103,13 @@ int32_t pop_count_of(LinkedPattern const& source) {
 }
 
 regex_list_entry linked_regex_entry(LinkedPattern const& source) {
-    regex_list_entry entry;
+    regex_list_entry entry = linked_regex_options(source);
     entry.text = source.match;
+    return entry;
+}
+
+regex_list_entry linked_regex_options(LinkedPattern const& source) {
+    regex_list_entry entry;
     entry.flag = source.action == action_none ? 1 : 0;
     entry.capture_limit = source.action == action_none ? static_cast<int32_t>(source.captures.size()) : -1;
     // The groups a scope name refers to are recorded as well.

@@ -70,3 +70,6 @@ int32_t pop_count_of(LinkedPattern const& source);
 
 // A pattern's regex list entry as the engines get it.
 regex_list_entry linked_regex_entry(LinkedPattern const& source);
+
+// linked_regex_entry without the text: its flag and group limit.
+regex_list_entry linked_regex_options(LinkedPattern const& source);

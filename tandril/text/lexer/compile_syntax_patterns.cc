@@ -53,6 +53,11 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
 
     // Contexts first, so that patterns can point at any of them; their
     // patterns are built when first entered.
+    std::vector<std::pair<int32_t, source_location>>& sources = syntax->context_sources[syntax_path];
+    sources.reserve(sources.size() + linked.size());
+    syntax->context_index.reserve(syntax->context_index.size() + linked.size());
+    std::string key = syntax_path + "#";
+    size_t const key_prefix = key.size();
     for (size_t i = 0; i < linked.size(); ++i) {
         LinkedContext const& from = *linked[i];
         auto context = std::make_unique<CompiledContext>();
@@ -75,8 +80,10 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         context->linked_index = static_cast<int32_t>(i);
         context->build_source.store(&source, std::memory_order_relaxed);
         source.compiled[&from] = context.get();
-        syntax->context_index[syntax_path + "#" + from.name] = context->index;
-        syntax->context_sources[syntax_path].push_back({context->index, from.location});
+        key.resize(key_prefix);
+        key += from.name;
+        syntax->context_index[key] = context->index;
+        sources.push_back({context->index, from.location});
         syntax->contexts.push_back(std::move(context));
     }
 
@@ -105,26 +112,32 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         bool const root = first_file && i == 0;
         if (back_references && !root) continue;
         for (LinkedPattern const& pattern : from.patterns) {
-            regex_list_entry entry = linked_regex_entry(pattern);
+            regex_list_entry entry = linked_regex_options(pattern);
             if (back_references && pattern.action == action_pop) {
-                entry.text = fill_back_references(entry.text, {});
+                entry.text = fill_back_references(pattern.match, {});
                 checked_list.push_back(std::move(entry));
             } else if (listed.insert({pattern.match, entry.flag, entry.capture_limit}).second) {
+                entry.text = pattern.match;
                 checked_list.push_back(std::move(entry));
             }
         }
     }
 
     // The check beside the root's build, which every lexing enters first:
-    // they share no data.
+    // they share no data. On the pool the root's own-engine program is made
+    // there too, apart from the syntax's cache, which the check uses; the
+    // first search finds it and compiles only what Oniguruma runs.
     task_pool* const pool = global_task_pool();
     result<bool> checked = true;
     PatternRegexSet checked_set;
+    SP<shared_regex_program> root_program;
     auto part = [&](int which) {
         if (which == 0) {
             checked = defer_regex_sets({{&checked_set, std::move(checked_list)}}, &syntax->program_cache);
         } else if (first_file && !linked.empty()) {
-            build_compiled_context(syntax->contexts.front().get());
+            CompiledContext* const root = syntax->contexts.front().get();
+            build_compiled_context(root);
+            if (pool) root_program = compile_regex_program_apart(root->regexes.deferred_list);
         }
     };
     if (pool) {
@@ -133,6 +146,7 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         for (int which = 0; which < 2; ++which) part(which);
     }
     if (!checked.ok()) return result<bool>(compile_location, "Error in regex: " + checked.error().message);
+    if (root_program) adopt_regex_program(&syntax->program_cache, std::move(root_program));
 
     ScopeName const* base = join_scope_path(nullptr, table, base_scope.c_str(), scratch);
     if (!first_file)

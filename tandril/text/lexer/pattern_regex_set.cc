@@ -46,7 +46,8 @@ SP<shared_regex_program> find_program(regex_program_cache* cache, uint64_t key, 
     return nullptr;
 }
 
-SP<shared_regex_program> compile_program(regex_program_cache* cache, uint64_t key, regex_list const& list) {
+// The list's program, not yet held by any cache.
+SP<shared_regex_program> compile_unheld_program(RegexCompileCache* workspace, uint64_t key, regex_list const& list) {
     SP<shared_regex_program> made(new shared_regex_program);
     made->key = key;
     made->list = list;
@@ -60,7 +61,12 @@ SP<shared_regex_program> compile_program(regex_program_cache* cache, uint64_t ke
     for (regex_list_entry const& entry : list)
         entries.push_back({entry.text.data(), entry.text.data() + entry.text.size(),
                            static_cast<int32_t>(entry.flag) | REGEX_REFUSE_ATOMIC, entry.capture_limit});
-    compile_regex_set(made->program, &cache->compile_cache, entries);
+    compile_regex_set(made->program, workspace, entries);
+    return made;
+}
+
+SP<shared_regex_program> compile_program(regex_program_cache* cache, uint64_t key, regex_list const& list) {
+    SP<shared_regex_program> made = compile_unheld_program(&cache->compile_cache, key, list);
     cache->programs[key].push_back(made);
     std::lock_guard lock(process_programs_mutex);
     process_programs()[key].push_back(made.get());
@@ -214,6 +220,12 @@ uint64_t hash_regex_list(regex_list const& list) {
     return hash;
 }
 
+SP<shared_regex_program> compile_regex_program_apart(regex_list const& list) {
+    if (list.empty()) return nullptr;
+    RegexCompileCache workspace;
+    return compile_unheld_program(&workspace, hash_regex_list(list), list);
+}
+
 SP<shared_regex_program> adopt_regex_program(regex_program_cache* cache, SP<shared_regex_program> program) {
     if (SP<shared_regex_program> found = find_program(cache, program->key, program->list)) return found;
     cache->programs[program->key].push_back(program);
@@ -349,17 +361,18 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
     for (deferred_regex_set const& deferred : sets)
         for (regex_list_entry const& entry : deferred.list)
             if (index.try_emplace(&entry, distinct.size()).second) distinct.push_back(&entry);
-    // Which regexes the own engine takes, parsed on several threads, each
-    // piece in a workspace of its own, and which of the others Oniguruma
-    // certainly takes, read without compiling them: those compile when a
-    // search first needs them.
+    // Which regexes Oniguruma certainly takes, read without compiling them
+    // (those compile when a search first needs them), and which of the
+    // others the own engine takes, on several threads, each piece parsing
+    // in a workspace of its own. The reading costs a tenth of a parse and
+    // vouches for nearly every regex, so few are parsed.
     std::vector<char> parsed(distinct.size(), 0);
     std::vector<char> vouched(distinct.size(), 0);
     for_each_piece(distinct.size(), [&](size_t first, size_t last) {
         RegexCompileCache workspace;
         for (size_t i = first; i < last; ++i) {
-            parsed[i] = own_engine_parses(workspace, *distinct[i]);
-            if (!parsed[i]) vouched[i] = onig_certainly_compiles(substring(distinct[i]->text));
+            vouched[i] = onig_certainly_compiles(substring(distinct[i]->text));
+            if (!vouched[i]) parsed[i] = own_engine_parses(workspace, *distinct[i]);
         }
     });
     // Oniguruma's compile of each text and flag the own engine refuses and

@@ -114,10 +114,16 @@ struct pattern_match {
     std::vector<regex_span<char32_t>> captures;
 };
 
-// A program read from a cache file, as the syntax's cache will hand it to
-// builds of its list: an equal one the syntax or the process already has,
-// else this one, now offered to the process.
+// A program read from a cache file or compiled apart, as the syntax's cache
+// will hand it to builds of its list: an equal one the syntax or the process
+// already has, else this one, now offered to the process.
 SP<shared_regex_program> adopt_regex_program(regex_program_cache* cache, SP<shared_regex_program> program);
+
+// The own engine's program of a list (null for an empty one), compiled in a
+// workspace of its own, so that it may be made while other work uses the
+// syntax's cache; adopt_regex_program hands it to the cache afterwards,
+// where the build of the list finds it.
+SP<shared_regex_program> compile_regex_program_apart(regex_list const& list);
 
 // Builds the set for a list. A lex-time build gives every pattern to
 // Oniguruma. The error is the message of the first regex neither engine

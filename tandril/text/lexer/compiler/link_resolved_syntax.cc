@@ -13,22 +13,40 @@ bool is_derived_name(substring name) {
     return is_anonymous_context_name(name) || is_hashed_context_name(name) || is_file_context_reference(name);
 }
 
+// Whether each id of the table names a context the compiler made, worked
+// out once an id: targets repeat across the many patterns that include them.
+class derived_names {
+public:
+    explicit derived_names(string_table const& table) : table_(table), known_(table.size(), unknown) {}
+    bool operator()(uint16_t id) {
+        if (id >= known_.size()) return is_derived_name(table_.string16(id));
+        if (known_[id] == unknown) known_[id] = is_derived_name(table_.string16(id));
+        return known_[id];
+    }
+
+private:
+    static constexpr uint8_t unknown = 2;
+    string_table const& table_;
+    std::vector<uint8_t> known_;
+};
+
 // The resolved contexts that survive pruning: every root, and every context
 // the compiler made that a surviving context refers to.
 std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(ResolvedSyntax const& syntax,
                                                                         string_table const& table) {
     std::vector<std::pair<uint16_t, ResolvedContext const*>> kept;
+    derived_names derived(table);
     text_id_map<long> counts;
     auto count = [&](uint16_t name) -> long& {
         unsigned found = counts.find(name);
         return found == counts.end().position() ? counts.insert({name, 0}).second : counts.at(found).second;
     };
     for (auto const& [name, context] : syntax.contexts) {
-        if (is_derived_name(table.string16(name))) count(name);
+        if (derived(name)) count(name);
         else kept.emplace_back(name, &context);
         for (ResolvedPattern const& pattern : context.patterns)
             for (uint16_t target : pattern.targets)
-                if (is_derived_name(table.string16(target))) ++count(target);
+                if (derived(target)) ++count(target);
     }
     std::deque<uint16_t> unused;
     for (auto const& [name, references] : counts)
@@ -40,7 +58,7 @@ std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(ResolvedS
         if (found == syntax.contexts.end().position()) continue;
         for (ResolvedPattern const& pattern : syntax.contexts.at(found).second.patterns)
             for (uint16_t target : pattern.targets)
-                if (is_derived_name(table.string16(target)) && --count(target) == 0) unused.push_back(target);
+                if (derived(target) && --count(target) == 0) unused.push_back(target);
     }
     for (auto const& [name, references] : counts) {
         unsigned found = syntax.contexts.find(name);
@@ -61,11 +79,12 @@ struct linker {
     std::string const& path;
     text_id_map<LinkedContext*> linked;
     // The pool's copy of each text by id: included patterns come back in
-    // every context that includes them, with the same texts.
-    std::vector<char const*> pooled = std::vector<char const*>(size_t{1} << 16, nullptr);
+    // every context that includes them, with the same texts. Ids the table
+    // did not issue (no text) share the last slot: their text is empty.
+    std::vector<char const*> pooled = std::vector<char const*>(table.size() + 1, nullptr);
 
     char const* text(uint16_t id) {
-        char const*& found = pooled[id];
+        char const*& found = pooled[std::min<size_t>(id, table.size())];
         if (!found) found = pool.intern(table.string16(id));
         return found;
     }
@@ -143,6 +162,7 @@ parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax co
     }
     for (size_t i = 0; i < kept.size(); ++i) {
         out[i]->name = run.text(kept[i].first);
+        out[i]->patterns.reserve(kept[i].second->patterns.size());
         for (ResolvedPattern const& pattern : kept[i].second->patterns) {
             auto linked = run.link(pattern);
             if (!linked.ok()) {

@@ -197,6 +197,32 @@ TEST_F(built_contexts_on_pool_threads, lexing_builds_only_what_it_enters) {
     EXPECT_LT(built * 10, syntax.contexts.size());
 }
 
+// A load on the pool makes the root's own-engine program beside the regex
+// check; the root's first search takes that program instead of compiling
+// its own.
+TEST_F(built_contexts_on_pool_threads, the_root_program_made_at_load_is_the_one_lexing_runs) {
+    compiler_test::compile_files files;
+    std::vector<grammar_case> const cases = grammar_cases(files);
+    size_t checked = 0;
+    for (grammar_case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        CompiledSyntax syntax(c.path);
+        if (!build(files, c.path, &syntax).empty()) continue;
+        CompiledContext& root = *syntax.contexts.front();
+        regex_list const list = root.regexes.deferred_list;
+        if (list.empty()) continue;
+        auto const found = syntax.program_cache.programs.find(hash_regex_list(list));
+        ASSERT_NE(found, syntax.program_cache.programs.end());
+        ASSERT_EQ(found->second.size(), 1u);
+        shared_regex_program const* const made = found->second.front().get();
+        EXPECT_EQ(made->list, list);
+        compiler_test::lexed_tokens(syntax, c.texts.front());
+        EXPECT_EQ(root.regexes.program.get(), made);
+        ++checked;
+    }
+    EXPECT_GT(checked * 2, cases.size());
+}
+
 // Threads building the same contexts at once, each in its own order: every
 // context is built once, as a single thread builds it.
 using built_contexts_threads = built_contexts_on_pool_threads;

@@ -23,11 +23,12 @@ namespace {
 
 testing::Environment* const core_ready = testing::AddGlobalTestEnvironment(new core_environment);
 
-// Regexes both engines take, ones only Oniguruma takes (atomic groups and
-// possessive repeats go to it; the last two of them the load's check leaves
-// to the library), and ones neither takes.
+// Regexes both engines take, two the load's check does not vouch for (one
+// of them only the own engine takes), ones only Oniguruma takes (atomic
+// groups and possessive repeats go to it; the last two of them the check
+// leaves to the library), and ones neither takes.
 char const* const texts[] = {
-    "a",         "b+",   "(c)(d)?", "\\w+x",     "x|y",      "[a-z]{2}", "\\Gq", "(?i)case",   "(?>ab|a)c",
+    "a",         "b+",   "(c)(d)?", "\\w+x",     "x|y",      "[a-z]{2}", "\\Gq", "(?i)case",   "\\cA", "a(?=b)*", "(?>ab|a)c",
     "a++b",      "x*+y", "(?>p)q",  "(?<=a+)b", "(a)\\g<1>", "(",        "a)",   "[z-a]", "(?<!(a)+)c",
 };
 
@@ -162,14 +163,16 @@ size_t compiled_pairs(std::vector<regex_list> const& lists) {
 // 300 rounds of random lists, with the task pool running or not.
 void check_rounds() {
     // The texts must hold every kind, or the rounds test less than they say.
-    size_t vouched = 0, only_onig = 0, neither = 0;
+    size_t vouched = 0, own_unvouched = 0, only_onig = 0, neither = 0;
     for (char const* text : texts) {
         regex_list_entry const entry{text, 0, -1};
         vouched += !own_parses(entry) && !compiled_at_load(entry);
+        own_unvouched += own_parses(entry) && !onig_certainly_compiles(substring(entry.text));
         only_onig += compiled_at_load(entry) && onig_takes(entry);
         neither += !own_parses(entry) && !onig_takes(entry);
     }
     ASSERT_GE(vouched, 2u);
+    ASSERT_GE(own_unvouched, 2u);
     ASSERT_GE(only_onig, 2u);
     ASSERT_GE(neither, 2u);
     std::mt19937 random(89);

@@ -314,36 +314,38 @@ private:
         return it->second;
     }
 
-    bool accepts(regex_transition const& t, uint32_t cp) const {
-        switch (t.kind) {
-            case transition_kind::Char: return t.value == cp;
-            case transition_kind::Any: return true;
-            case transition_kind::AnyExceptNewline: return cp != '\n';
-            case transition_kind::Class: {
+    // The ASCII characters the step takes; a class's are worked out once a
+    // layout, as many paths end in the same class and every pass asks again.
+    std::bitset<128> ascii_taken(regex_transition const& t) {
+        if (t.kind == transition_kind::Class) {
+            auto [found, added] = ascii_classes_.try_emplace(t.value);
+            if (added) {
                 CharClass const* c = cache_.find_class(t.value);
-                return c && c->contains(cp);
+                for (uint32_t cp = 0; c && cp < 128; ++cp) found->second[cp] = c->contains(cp);
             }
-            default: return false;
+            return found->second;
         }
-    }
-
-    // The ASCII characters the step takes, its class looked up once.
-    std::bitset<128> ascii_taken(regex_transition const& t) const {
         std::bitset<128> out;
-        CharClass const* c = t.kind == transition_kind::Class ? cache_.find_class(t.value) : nullptr;
-        for (uint32_t cp = 0; cp < 128; ++cp) out[cp] = c ? c->contains(cp) : accepts(t, cp);
+        switch (t.kind) {
+            case transition_kind::Char:
+                if (t.value < 128) out.set(t.value);
+                break;
+            case transition_kind::Any: out.set(); break;
+            case transition_kind::AnyExceptNewline: out.set().reset('\n'); break;
+            default: break;
+        }
         return out;
     }
 
     // What ascii_taken gives for each path's last step.
-    std::vector<std::bitset<128>> ascii_taken(std::vector<path> const& run_paths) const {
+    std::vector<std::bitset<128>> ascii_taken(std::vector<path> const& run_paths) {
         std::vector<std::bitset<128>> out;
         out.reserve(run_paths.size());
         for (path const& p : run_paths) out.push_back(ascii_taken(p.back()));
         return out;
     }
 
-    bool wide_paths_worth_a_table(std::vector<path> const& run_paths, std::vector<std::bitset<128>>* taken) const {
+    bool wide_paths_worth_a_table(std::vector<path> const& run_paths, std::vector<std::bitset<128>>* taken) {
         size_t wide = 0;
         for (path const& p : run_paths) wide += p.back().kind != transition_kind::Char;
         if (wide < 2) return false;
@@ -479,6 +481,7 @@ private:
     std::vector<slot> slots_;
     std::unordered_map<uint64_t, uint32_t> class_ids_;
     std::unordered_map<uint64_t, uint32_t> sequence_ids_;  // sequence key to its first class id
+    std::unordered_map<uint64_t, std::bitset<128>> ascii_classes_;  // class key to its ASCII members
 };
 
 }  // namespace

@@ -31,17 +31,40 @@ inline std::string file_text(fs::path const& path) {
 
 inline std::string grammar_path(std::string const& language) { return "Packages/TM/" + language + ".tmLanguage"; }
 
+// A grammar of the folder: its loader path, bytes and scope name (empty
+// when its rules name none).
+struct installed_grammar {
+    std::string path;
+    std::string bytes;
+    std::string scope;
+};
+
+// The folder's grammars, read once: the reference reads its files before it
+// times a load, so a cold pass here starts from the bytes too.
+inline std::vector<installed_grammar> const& installed_grammar_files() {
+    static std::vector<installed_grammar> const grammars = [] {
+        std::vector<installed_grammar> out;
+        for (auto const& entry : fs::directory_iterator(grammar_dir())) {
+            if (entry.path().extension() != ".tmLanguage") continue;
+            installed_grammar grammar{grammar_path(entry.path().stem()), file_text(entry.path()), ""};
+            std::string const json = file_text(fs::path(entry.path()).replace_extension(".json"));
+            size_t const key = json.find("\"scopeName\": \"");
+            if (key != std::string::npos) {
+                size_t const start = key + 14;
+                grammar.scope = json.substr(start, json.find('"', start) - start);
+            }
+            out.push_back(std::move(grammar));
+        }
+        return out;
+    }();
+    return grammars;
+}
+
 // Every grammar of the folder in the loader, found by its scope name too.
 inline void add_grammars(compiler_test::compile_files& files) {
-    for (auto const& entry : fs::directory_iterator(grammar_dir())) {
-        if (entry.path().extension() != ".tmLanguage") continue;
-        std::string const language = entry.path().stem();
-        files.loader.files[grammar_path(language)].bytes = file_text(entry.path());
-        std::string const json = file_text(fs::path(entry.path()).replace_extension(".json"));
-        size_t const key = json.find("\"scopeName\": \"");
-        if (key == std::string::npos) continue;
-        size_t const start = key + 14;
-        files.scopes.insert({json.substr(start, json.find('"', start) - start), grammar_path(language)});
+    for (installed_grammar const& grammar : installed_grammar_files()) {
+        files.loader.files[grammar.path].bytes = grammar.bytes;
+        if (!grammar.scope.empty()) files.scopes.insert({grammar.scope, grammar.path});
     }
 }
 
