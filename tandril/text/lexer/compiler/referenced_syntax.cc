@@ -48,6 +48,19 @@ void prefix_pattern_names(substring prefix, std::vector<PatternDefinition>* patt
     }
 }
 
+parse_result<uint16_t> referenced_context_name(compile_state* state, uint16_t name) {
+    if (unsigned const found = state->context_names.find(name); found != state->context_names.end().position())
+        return state->context_names.at(found).second;
+    uint16_t full_name = name;
+    if (is_external_reference(state->table->string16(name)).external) {
+        auto loaded = load_referenced_syntax(state, name);
+        if (!loaded.ok()) return loaded.error();
+        full_name = loaded.value();
+    }
+    state->context_names.insert({name, full_name});
+    return full_name;
+}
+
 SyntaxDefinition plain_text_fallback_definition(string_table* table) {
     SyntaxDefinition definition;
     definition.scope.id = intern_text(table, "text.plain");

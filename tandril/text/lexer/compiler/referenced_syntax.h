@@ -17,6 +17,10 @@
 // file's variables do not expand.
 parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t reference);
 
+// The name itself when it does not refer to another file, else
+// load_referenced_syntax's answer; each name is worked out once a compile.
+parse_result<uint16_t> referenced_context_name(compile_state* state, uint16_t name);
+
 // "$top_level_main" and references to other files stay as they are; any
 // other name gets the prefix.
 uint16_t prefix_context_name(substring prefix, uint16_t name, string_table* table);
