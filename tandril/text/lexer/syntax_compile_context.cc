@@ -7,6 +7,7 @@
 #include "core/parallel_for.h"
 #include "core/string_buffer.h"
 #include "tandril/text/lexer/normalised_resource_path.h"
+#include "tandril/text/lexer/read_ahead_plists.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ SyntaxDependency dependency_of(substring path, substring resolved, file_info con
 
 SyntaxCompileContext::SyntaxCompileContext(resource_loader* resources, syntax_scope_table const* scope_table)
     : resources(resources), scope_table(scope_table) {}
+
+SyntaxCompileContext::~SyntaxCompileContext() = default;
 
 void add_dependency(SyntaxCompileContext* context, SyntaxDependency dependency) {
     auto same = [&](SyntaxDependency const& d) { return d.path == dependency.path; };

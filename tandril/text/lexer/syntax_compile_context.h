@@ -11,6 +11,7 @@
 
 #include "core/basic_hash_set.h"
 #include "core/memory_arena.h"
+#include "core/ref_counted.h"
 #include "core/resource_loader.h"
 #include "core/substring.h"
 #include "tandril/text/lexer/parse_error.h"
@@ -41,10 +42,13 @@ struct held_cache_file {
     std::string data;
 };
 
+class parsed_plist;
+
 class SyntaxCompileContext {
 public:
     // Neither is owned; the scope table may be null (no scopes installed).
     SyntaxCompileContext(resource_loader* resources, syntax_scope_table const* scope_table);
+    ~SyntaxCompileContext();
     SyntaxCompileContext(SyntaxCompileContext const&) = delete;
     SyntaxCompileContext& operator=(SyntaxCompileContext const&) = delete;
 
@@ -58,6 +62,13 @@ public:
     bool hold_cache_files = false;
     std::vector<held_cache_file> held_cache_files;
     memory_arena arena{4096};  // the paths find_resources returns
+    // false: every file is parsed in its turn (read_ahead_plists.h).
+    bool read_ahead = true;
+    // Grammars parsed ahead of their turn, and every path ever read ahead.
+    std::vector<SP<parsed_plist>> read_ahead_files;
+    std::vector<std::string> read_ahead_paths;
+    // Definitions read from their files rather than from a current cache.
+    unsigned long parsed_definitions = 0;
 };
 
 // Each keeps its list unique by path (by scope), the first entry winning.

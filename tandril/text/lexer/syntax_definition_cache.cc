@@ -223,9 +223,11 @@ parse_result<SyntaxDefinition> read_syntax_definition(SyntaxCompileContext* cont
             }
         }
     }
+    ++context->parsed_definitions;
     parse_result<SyntaxDefinition> read = extension(path) == substring("corvane-syntax")
                                               ? read_corvane_syntax(context, table, path)
-                                              : read_tmlanguage(context->resources, table, path);
+                                              : read_tmlanguage(context->resources, table, path,
+                                                                take_read_ahead_plist(context, path).get());
     if (!read.ok()) return read;
     SyntaxDefinition& definition = read.value();
     if (definition.symbol_name.id == no_text) {
