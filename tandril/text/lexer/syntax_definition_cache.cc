@@ -238,7 +238,7 @@ parse_result<SyntaxDefinition> read_syntax_definition(SyntaxCompileContext* cont
         write_dependencies(out, context->dependencies, context->scope_lookups);
         write_syntax_definition(out, definition, *table);
         if (context->hold_cache_files)
-            context->held_cache_files.push_back({cache_path, syntax_definition_cache_key, 0, std::string(out.begin, out.end)});
+            hold_cache_file(context, cache_path, syntax_definition_cache_key, 0, std::string(out.begin, out.end));
         else
             context->resources->write_cache_file(cache_path, syntax_definition_cache_key, 0, out.begin,
                                                  static_cast<unsigned long>(out.end - out.begin));
