@@ -38,6 +38,22 @@ parse_result<LocatedString> include_target(substring text, string_table* names) 
     return located(names->intern16("scope:" + text.str()));
 }
 
+parse_result<SyntaxDefinition> convert_plist(plist_result const& root, plist_key_table const& keys, uint16_t file,
+                                             string_table* names, substring path) {
+    if (!root.ok()) return root.error();
+    // A refusal of the grammar's content names the file; the property
+    // list's own read errors are returned as they are.
+    auto in_file = [&](parse_error error) {
+        error.message += " in " + path.str();
+        return error;
+    };
+    auto grammar = read_tm_grammar(file, root.value(), keys, names);
+    if (!grammar.ok()) return in_file(grammar.error());
+    auto definition = convert_tm_grammar(grammar.value(), file, names);
+    if (!definition.ok()) return in_file(definition.error());
+    return definition;
+}
+
 }  // namespace
 
 std::string repository_context_name(std::string const& name) {
@@ -125,23 +141,14 @@ parse_result<SyntaxDefinition> convert_tm_grammar(TmGrammar const& grammar, uint
     return definition;
 }
 
-parse_result<SyntaxDefinition> read_tmlanguage(resource_loader* resources, string_table* names, substring path) {
-    uint16_t file = text_id(names, path);
+parse_result<SyntaxDefinition> read_tmlanguage(resource_loader* resources, string_table* names, substring path,
+                                               parsed_plist const* ahead) {
+    uint16_t const file = text_id(names, path);
+    if (ahead) return convert_plist(*ahead->root, ahead->keys, file, names, path);
     plist_key_table keys;
     init_plist_key_table(&keys);
     // The definition cache takes the path a plist cache of the file would
     // have, so the property list itself is not cached.
-    plist_result root = read_plist(resources, path, &keys, false);
-    if (!root.ok()) return root.error();
-    // A refusal of the grammar's content names the file; the property
-    // list's own read errors are returned as they are.
-    auto in_file = [&](parse_error error) {
-        error.message += " in " + path.str();
-        return error;
-    };
-    auto grammar = read_tm_grammar(file, root.value(), keys, names);
-    if (!grammar.ok()) return in_file(grammar.error());
-    auto definition = convert_tm_grammar(grammar.value(), file, names);
-    if (!definition.ok()) return in_file(definition.error());
-    return definition;
+    plist_result const root = read_plist(resources, path, &keys, false);
+    return convert_plist(root, keys, file, names, path);
 }

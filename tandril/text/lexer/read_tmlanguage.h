@@ -11,12 +11,15 @@
 #include "core/resource_loader.h"
 #include "core/string_table.h"
 #include "tandril/text/lexer/parse_error.h"
+#include "tandril/text/lexer/read_ahead_plists.h"
 #include "tandril/text/lexer/syntax_definition.h"
 #include "tandril/text/lexer/tm_grammar.h"
 
-// Reads the file through the plist cache. `names` is a compile string table
-// (compile_string_table.h): "main" and "$top_level_main" are ids 0 and 1.
-parse_result<SyntaxDefinition> read_tmlanguage(resource_loader* resources, string_table* names, substring path);
+// Reads the file, or converts its parse read ahead. `names` is a compile
+// string table (compile_string_table.h): "main" and "$top_level_main" are
+// ids 0 and 1.
+parse_result<SyntaxDefinition> read_tmlanguage(resource_loader* resources, string_table* names, substring path,
+                                               parsed_plist const* ahead = nullptr);
 
 // The definition of a grammar already read.
 parse_result<SyntaxDefinition> convert_tm_grammar(TmGrammar const& grammar, uint16_t file, string_table* names);

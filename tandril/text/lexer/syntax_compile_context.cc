@@ -4,9 +4,11 @@
 
 #include "core/cache_file.h"
 #include "core/file_info.h"
-#include "core/parallel_for.h"
 #include "core/string_buffer.h"
+#include "core/task.h"
+#include "core/task_pool.h"
 #include "tandril/text/lexer/normalised_resource_path.h"
+#include "tandril/text/lexer/read_ahead_plists.h"
 
 namespace {
 
@@ -27,10 +29,19 @@ SyntaxDependency dependency_of(substring path, substring resolved, file_info con
                             static_cast<uint64_t>(info.write_time)};
 }
 
+void encode(held_cache_file* file) {
+    lock_guard hold(&file->encoding);
+    if (file->encoded) return;
+    file->made = encode_cache_file(file->data.data(), file->data.size(), file->key1, file->key2, &file->file);
+    file->encoded = true;
+}
+
 }  // namespace
 
 SyntaxCompileContext::SyntaxCompileContext(resource_loader* resources, syntax_scope_table const* scope_table)
     : resources(resources), scope_table(scope_table) {}
+
+SyntaxCompileContext::~SyntaxCompileContext() = default;
 
 void add_dependency(SyntaxCompileContext* context, SyntaxDependency dependency) {
     auto same = [&](SyntaxDependency const& d) { return d.path == dependency.path; };
@@ -89,23 +100,25 @@ bool read_syntax_resource(SyntaxCompileContext* context, substring path, std::st
     return true;
 }
 
+void hold_cache_file(SyntaxCompileContext* context, std::string path, uint64_t key1, uint64_t key2, std::string data) {
+    SP<held_cache_file> file(new held_cache_file);
+    file->path = std::move(path);
+    file->key1 = key1;
+    file->key2 = key2;
+    file->data = std::move(data);
+    context->held_cache_files.push_back(file);
+    if (task_pool* const pool = global_task_pool(); pool && pool->worker_count() > 1)
+        pool->submit(new basic_task([file] { encode(file.get()); }));
+}
+
 void write_held_cache_files(SyntaxCompileContext* context) {
-    std::vector<held_cache_file> const files = std::move(context->held_cache_files);
+    std::vector<SP<held_cache_file>> const files = std::move(context->held_cache_files);
     context->held_cache_files.clear();
     context->hold_cache_files = false;
-    std::vector<std::string> encoded(files.size());
-    std::vector<char> made(files.size(), 0);
-    auto encode = [&](size_t i) {
-        held_cache_file const& f = files[i];
-        made[i] = encode_cache_file(f.data.data(), f.data.size(), f.key1, f.key2, &encoded[i]);
-    };
-    if (task_pool* const pool = global_task_pool(); pool && files.size() > 1) {
-        parallel_for<1>(pool, size_t{0}, files.size(), encode);
-    } else {
-        for (size_t i = 0; i < files.size(); ++i) encode(i);
+    for (SP<held_cache_file> const& f : files) {
+        encode(f.get());
+        if (f->made) context->resources->write_encoded_cache_file(substring(f->path), f->file);
     }
-    for (size_t i = 0; i < files.size(); ++i)
-        if (made[i]) context->resources->write_encoded_cache_file(substring(files[i].path), encoded[i]);
 }
 
 std::string main_syntax_path(SyntaxCompileContext const& context) {

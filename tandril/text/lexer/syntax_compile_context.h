@@ -11,6 +11,8 @@
 
 #include "core/basic_hash_set.h"
 #include "core/memory_arena.h"
+#include "core/mutex.h"
+#include "core/ref_counted.h"
 #include "core/resource_loader.h"
 #include "core/substring.h"
 #include "tandril/text/lexer/parse_error.h"
@@ -33,18 +35,29 @@ struct ScopeLookup {
     friend bool operator==(ScopeLookup const&, ScopeLookup const&) = default;
 };
 
-// A cache file a load writes once it has read every file.
-struct held_cache_file {
+// A cache file a load writes once it has read every file, encoded on the
+// task pool meanwhile.
+class held_cache_file : public ref_counted {
+public:
     std::string path;
     uint64_t key1 = 0;
     uint64_t key2 = 0;
     std::string data;
+    // Held by whoever encodes: the pool's task, or the writer when it
+    // comes first; the other then finds it encoded.
+    mutex encoding;
+    bool encoded = false;
+    bool made = false;  // the encoding succeeded
+    std::string file;   // the encoded file
 };
+
+class parsed_plist;
 
 class SyntaxCompileContext {
 public:
     // Neither is owned; the scope table may be null (no scopes installed).
     SyntaxCompileContext(resource_loader* resources, syntax_scope_table const* scope_table);
+    ~SyntaxCompileContext();
     SyntaxCompileContext(SyntaxCompileContext const&) = delete;
     SyntaxCompileContext& operator=(SyntaxCompileContext const&) = delete;
 
@@ -56,8 +69,15 @@ public:
     // While set, cache files are held here instead of written, for
     // write_held_cache_files.
     bool hold_cache_files = false;
-    std::vector<held_cache_file> held_cache_files;
+    std::vector<SP<held_cache_file>> held_cache_files;
     memory_arena arena{4096};  // the paths find_resources returns
+    // false: every file is parsed in its turn (read_ahead_plists.h).
+    bool read_ahead = true;
+    // Grammars parsed ahead of their turn, and every path ever read ahead.
+    std::vector<SP<parsed_plist>> read_ahead_files;
+    std::vector<std::string> read_ahead_paths;
+    // Definitions read from their files rather than from a current cache.
+    unsigned long parsed_definitions = 0;
 };
 
 // Each keeps its list unique by path (by scope), the first entry winning.
@@ -76,8 +96,12 @@ parse_result<substring> find_syntax_file(SyntaxCompileContext* context, substrin
 // not normalised.
 bool read_syntax_resource(SyntaxCompileContext* context, substring path, std::string* out);
 
-// Writes the held cache files in order, compressed first on the task
-// pool's threads (when it runs), and holds no more.
+// Holds the cache file and starts encoding it on the task pool (when it
+// has threads).
+void hold_cache_file(SyntaxCompileContext* context, std::string path, uint64_t key1, uint64_t key2, std::string data);
+
+// Writes the held cache files in order, encoding those the pool has not
+// begun, and holds no more.
 void write_held_cache_files(SyntaxCompileContext* context);
 
 // The file the load started from: the first dependency's path, or empty.

@@ -223,9 +223,11 @@ parse_result<SyntaxDefinition> read_syntax_definition(SyntaxCompileContext* cont
             }
         }
     }
+    ++context->parsed_definitions;
     parse_result<SyntaxDefinition> read = extension(path) == substring("corvane-syntax")
                                               ? read_corvane_syntax(context, table, path)
-                                              : read_tmlanguage(context->resources, table, path);
+                                              : read_tmlanguage(context->resources, table, path,
+                                                                take_read_ahead_plist(context, path).get());
     if (!read.ok()) return read;
     SyntaxDefinition& definition = read.value();
     if (definition.symbol_name.id == no_text) {
@@ -236,7 +238,7 @@ parse_result<SyntaxDefinition> read_syntax_definition(SyntaxCompileContext* cont
         write_dependencies(out, context->dependencies, context->scope_lookups);
         write_syntax_definition(out, definition, *table);
         if (context->hold_cache_files)
-            context->held_cache_files.push_back({cache_path, syntax_definition_cache_key, 0, std::string(out.begin, out.end)});
+            hold_cache_file(context, cache_path, syntax_definition_cache_key, 0, std::string(out.begin, out.end));
         else
             context->resources->write_cache_file(cache_path, syntax_definition_cache_key, 0, out.begin,
                                                  static_cast<unsigned long>(out.end - out.begin));

@@ -22,6 +22,9 @@ struct compile_state {
     text_id_map<uint32_t>* branch_points;
     text_id_map<ContextDefinition*> contexts;
     std::vector<std::pair<uint16_t, ContextDefinition*>> worklist;
+    // A context name as the compile knows it (referenced_context_name):
+    // flattening meets the same includes again in every includer.
+    text_id_map<uint16_t> context_names;
     // Pattern entries visited while flattening, bounded so that includes
     // that fan out cannot run for ever below the nesting limit.
     unsigned long entries_visited = 0;

@@ -6,8 +6,8 @@
 #include "tandril/text/lexer/compiler/compile_texts.h"
 #include "tandril/text/lexer/compiler/name_order.h"
 #include "tandril/text/lexer/compiler/pattern_variables.h"
+#include "tandril/text/lexer/compiler/referenced_syntax.h"
 #include "tandril/text/lexer/compiler/resolve_patterns.h"
-#include "tandril/text/lexer/syntax_definition_cache.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::optional<parse_error> resolve_worklist(compile_state* state, ResolvedSyntax
 
 parse_result<ResolvedSyntax> compile_read_syntax(SyntaxCompileContext* context, string_table* table, substring path,
                                                  uint32_t flags) {
-    auto read = read_syntax_definition(context, path, table);
+    auto read = read_definition_to_resolve(context, path, table, !(flags & compile_header_only));
     if (!read.ok()) return read.error();
     SyntaxDefinition& definition = read.value();
     if (auto full = check_compile_table_room(*table)) return *full;

@@ -9,6 +9,7 @@
 #include "tandril/text/lexer/compiler/name_order.h"
 #include "tandril/text/lexer/compiler/pattern_variables.h"
 #include "tandril/text/lexer/context_reference.h"
+#include "tandril/text/lexer/read_ahead_plists.h"
 #include "tandril/text/lexer/syntax_definition_cache.h"
 
 namespace {
@@ -31,6 +32,15 @@ void log_unreadable(compile_state const& state, substring file, parse_error cons
 
 }  // namespace
 
+parse_result<SyntaxDefinition> read_definition_to_resolve(SyntaxCompileContext* context, substring reference,
+                                                          string_table* table, bool read_ahead) {
+    unsigned long const parsed = context->parsed_definitions;
+    auto read = read_syntax_definition(context, reference, table);
+    if (read_ahead && read.ok() && context->parsed_definitions > parsed)
+        read_ahead_referenced_plists(context, read.value(), *table);
+    return read;
+}
+
 uint16_t prefix_context_name(substring prefix, uint16_t name, string_table* table) {
     substring const text = table->string16(name);
     if (name == top_level_main_id || is_external_reference(text).external) return name;
@@ -48,6 +58,19 @@ void prefix_pattern_names(substring prefix, std::vector<PatternDefinition>* patt
     }
 }
 
+parse_result<uint16_t> referenced_context_name(compile_state* state, uint16_t name) {
+    if (unsigned const found = state->context_names.find(name); found != state->context_names.end().position())
+        return state->context_names.at(found).second;
+    uint16_t full_name = name;
+    if (is_external_reference(state->table->string16(name)).external) {
+        auto loaded = load_referenced_syntax(state, name);
+        if (!loaded.ok()) return loaded.error();
+        full_name = loaded.value();
+    }
+    state->context_names.insert({name, full_name});
+    return full_name;
+}
+
 SyntaxDefinition plain_text_fallback_definition(string_table* table) {
     SyntaxDefinition definition;
     definition.scope.id = intern_text(table, "text.plain");
@@ -63,7 +86,7 @@ parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t ref
     uint16_t const full_name = intern_text(table, prefix + parts.name.str());
     if (state->find(intern_text(table, prefix + "main"))) return full_name;
 
-    auto read = read_syntax_definition(state->context, parts.file, table);
+    auto read = read_definition_to_resolve(state->context, parts.file, table, true);
     SyntaxDefinition definition;
     if (read.ok()) {
         definition = std::move(read.value());

@@ -13,9 +13,19 @@
 #include "tandril/text/lexer/compiler/compile_state.h"
 #include "tandril/text/lexer/parse_error.h"
 
+// read_syntax_definition, then, when the definition was parsed rather than
+// taken from its cache (which suggests the files it refers to are cached
+// too) and `read_ahead` is set, the grammars it refers to read ahead.
+parse_result<SyntaxDefinition> read_definition_to_resolve(SyntaxCompileContext* context, substring reference,
+                                                          string_table* table, bool read_ahead);
+
 // The full name of the referenced context. Fails only when the loaded
 // file's variables do not expand.
 parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t reference);
+
+// The name itself when it does not refer to another file, else
+// load_referenced_syntax's answer; each name is worked out once a compile.
+parse_result<uint16_t> referenced_context_name(compile_state* state, uint16_t name);
 
 // "$top_level_main" and references to other files stay as they are; any
 // other name gets the prefix.

@@ -7,7 +7,6 @@
 #include "tandril/text/lexer/compiler/compile_texts.h"
 #include "tandril/text/lexer/compiler/referenced_syntax.h"
 #include "tandril/text/lexer/compiler/with_prototype.h"
-#include "tandril/text/lexer/context_reference.h"
 
 namespace {
 
@@ -41,10 +40,9 @@ parse_result<ResolvedPattern> convert_match(compile_state* state, PatternDefinit
         return parse_error{p.match.location, "", "at least two targets are required for branch"};
     if (p.action != action_embed) {
         for (uint16_t& target : out.targets) {
-            if (!is_external_reference(state->table->string16(target)).external) continue;
-            auto loaded = load_referenced_syntax(state, target);
-            if (!loaded.ok()) return loaded.error();
-            target = loaded.value();
+            auto named = referenced_context_name(state, target);
+            if (!named.ok()) return named.error();
+            target = named.value();
         }
     }
     if (p.with_prototype.empty()) return out;
@@ -72,12 +70,9 @@ std::optional<parse_error> resolve_patterns(compile_state* state, std::vector<Pa
             out->patterns.push_back(std::move(converted.value()));
             continue;
         }
-        uint16_t target = entry.include.id;
-        if (is_external_reference(state->table->string16(target)).external) {
-            auto loaded = load_referenced_syntax(state, target);
-            if (!loaded.ok()) return loaded.error();
-            target = loaded.value();
-        }
+        auto named = referenced_context_name(state, entry.include.id);
+        if (!named.ok()) return named.error();
+        uint16_t const target = named.value();
         ContextDefinition const* included = state->find(target == top_level_main_id ? main_context_id : target);
         if (!included) {
             log_missing_include(*state, entry, target);

@@ -58,11 +58,9 @@ struct copier {
         if (state->contexts.size() > max_compile_contexts)
             return parse_error{{}, "", "Apparent recursion within a with_prototype action: 25000 context sanity limit hit"};
         if (name == top_level_main_id) name = main_context_id;
-        if (is_external_reference(table->string16(name)).external) {
-            auto loaded = load_referenced_syntax(state, name);
-            if (!loaded.ok()) return loaded.error();
-            name = loaded.value();
-        }
+        auto named = referenced_context_name(state, name);
+        if (!named.ok()) return named.error();
+        name = named.value();
         substring const text = table->string16(name);
         std::string const marker = hash + "::";
         if (text.begins_with(marker) || text.find(substring("::" + marker)) || text.find(substring("#" + marker))) {
