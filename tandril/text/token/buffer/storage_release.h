@@ -14,3 +14,8 @@ class TokenStorage;
 constexpr int64_t storage_freed_in_place_below = 1 << 20;
 
 void release_storage_later(std::unique_ptr<TokenStorage> storage);
+
+// Returns once every storage handed over before the call is freed: the
+// freeing thread is never joined, so a process that must end with nothing
+// left allocated (a leak check) waits here first.
+void wait_for_released_storages();

@@ -388,6 +388,10 @@ TEST_F(LoadingThreads, a_large_cleared_text_is_freed_beside_and_the_buffer_goes_
     EXPECT_EQ(modified, 1);
     f.buffer->insert(0, U"after\n", true, true);
     EXPECT_EQ(f.text(), U"after\n");
+    // The old text must be gone before the process ends: the leak check at
+    // exit would otherwise meet it half freed.
+    wait_for_released_storages();
+    EXPECT_EQ(f.text(), U"after\n");
 }
 
 TEST_F(LoadingTest, a_new_source_makes_the_current_text_the_reference) {
