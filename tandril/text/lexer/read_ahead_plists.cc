@@ -9,10 +9,9 @@
 #include "tandril/text/lexer/context_reference.h"
 #include "tandril/text/lexer/normalised_resource_path.h"
 #include "tandril/text/lexer/parse_plist_xml.h"
+#include "tandril/text/lexer/read_plist.h"
 
 namespace {
-
-constexpr unsigned long max_plist_bytes = 0x40000000;
 
 // The path a reference names, as find_syntax_file would find it without a
 // search and without recording it; empty for any other.

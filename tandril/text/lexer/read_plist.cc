@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr unsigned long max_plist_bytes = 0x40000000;
-
 // A value only when the whole cache reads back consistently.
 bool read_cached_plist(std::string const& bytes, plist_value* item, plist_key_table* table) {
     binary_input_stream in(bytes.data(), bytes.data() + bytes.size());

@@ -14,4 +14,7 @@
 // the same size key passes for one.
 constexpr uint64_t plist_cache_size_mark = 0xa7fc43c200000000ull;
 
+// Property lists (and their caches) past this size are not read.
+constexpr unsigned long max_plist_bytes = 0x40000000;
+
 plist_result read_plist(resource_loader* resources, substring path, plist_key_table* table, bool use_cache);
