@@ -82,6 +82,9 @@ task_pool::~task_pool() {
     for (uint64_t i = 1; i < count; ++i) workers[i]->wake.signal();
     for (uint64_t i = 1; i < count; ++i) join_thread(workers[i]->thread);
     for (uint64_t i = 0; i < count; ++i) delete workers[i];
+    // Queued from outside and never taken: what they hold is released,
+    // their work is not done.
+    for (runnable_task* task : global) delete task;
 }
 
 bool task_pool::start_worker(uint64_t index) {

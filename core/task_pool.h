@@ -41,8 +41,8 @@ public:
     // refuses one, the pool keeps the threads it has and start_error() says
     // so.
     explicit task_pool(unsigned long worker_threads);
-    // Wakes and joins every worker. Tasks still queued are neither run nor
-    // freed.
+    // Wakes and joins every worker. Tasks that outside threads queued and
+    // no worker took are deleted without running.
     ~task_pool();
     task_pool(task_pool const&) = delete;
     task_pool& operator=(task_pool const&) = delete;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +226,28 @@ TEST(task_pool_threads, destruction_joins_every_worker) {
         for (int i = 0; i < threads; ++i) release.signal();
     }
     EXPECT_EQ(ended_workers.load(), threads);
+}
+
+// A pool without threads never takes what outside threads queue: its
+// destruction must still release what those tasks hold.
+TEST(task_pool_threads, destruction_releases_tasks_no_worker_took) {
+    struct held {
+        explicit held(int* count) : released(count) {}
+        ~held() { ++*released; }
+        int* released;
+    };
+    int released = 0;
+    bool ran = false;
+    {
+        task_pool pool(0);
+        ASSERT_EQ(pool.worker_count(), 1u);
+        auto kept = std::make_shared<held>(&released);
+        submit(&pool, [kept, &ran] { ran = true; });
+        kept.reset();
+        EXPECT_EQ(released, 0);
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(released, 1);
 }
 
 // Per-worker slots indexed by current_worker_index need no locking: the
