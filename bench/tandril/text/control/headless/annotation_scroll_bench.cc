@@ -99,8 +99,12 @@ double time_frames(scrolled_screen& screen, int frames) {
     return thread_seconds() - start;
 }
 
-// Both screens in every round, which goes first alternating; the median and
-// 90th percentile of the rounds' ratios of annotated to plain frame time.
+// Both screens in every round, in the same order, so that every timed run
+// follows a run of the other screen (alternating which goes first put two
+// runs of one screen side by side at every other round boundary: that
+// screen found its memory warm, and two plain screens already differed by
+// 6 to 9% at the 90th percentile); the median and 90th percentile of the
+// rounds' ratios of annotated to plain frame time.
 void annotated_over_plain_each_round(benchmark::State& state) {
     if (!pinned_fonts::setup_failure().empty()) return state.SkipWithError(pinned_fonts::setup_failure().c_str());
     constexpr int rounds = 241;
@@ -111,14 +115,8 @@ void annotated_over_plain_each_round(benchmark::State& state) {
     double const load_before = load_average();
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
-            double p = 0, a = 0;
-            if (round % 2 == 0) {
-                p = time_frames(plain, frames);
-                a = time_frames(annotated, frames);
-            } else {
-                a = time_frames(annotated, frames);
-                p = time_frames(plain, frames);
-            }
+            double const p = time_frames(plain, frames);
+            double const a = time_frames(annotated, frames);
             plain_seconds.push_back(p / frames);
             annotated_seconds.push_back(a / frames);
             ratios.push_back(a / p);
