@@ -88,7 +88,10 @@ TEST_F(text_sheet_save_commands_threads, an_async_save_may_return_first_and_stil
     SP<text_sheet> s = opened(path);
     s->buffer()->insert(0, U"two ", true, true);
     run(*s, "save", R"({"async": true})");
-    EXPECT_TRUE(run_until(&px_main_work_queue(), [&] { return bytes_of(path) == "two one\n"; }));
+    // The bytes reach the disk before the writing thread has come back to
+    // the main thread, which joins it.
+    EXPECT_TRUE(run_until(&px_main_work_queue(), [&] { return !s->buffer()->is_saving(); }));
+    EXPECT_EQ(bytes_of(path), "two one\n");
     drain();
 }
 
