@@ -79,6 +79,14 @@ void stable_sort_by_key(sort_item* begin, sort_item* end) {
     }
 }
 
+// Adds the entry to `out`, leaving its value null: the entries a reader
+// gathers are destroyed again when it reuses their buffer, and a null value
+// costs nothing to destroy.
+void take_entry(value_map::value_type& entry, value_map::storage* out) {
+    out->emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(entry.first)),
+                      std::forward_as_tuple(value::taken{&entry.second}));
+}
+
 // Moves the entries of `source` into `out` in key order, one of each
 // repeated key kept by `rule`; `source` keeps its moved-from entries.
 template <typename Entries>
@@ -86,7 +94,7 @@ void move_sorted(Entries& source, value_map::repeated_key rule, value_map::stora
     out->clear();
     out->reserve(source.size());
     if (strictly_ascending(source)) {
-        for (value_map::value_type& entry : source) out->push_back(std::move(entry));
+        for (value_map::value_type& entry : source) take_entry(entry, out);
         return;
     }
     // The entries stay where they are; a list of pointers is sorted, so each
@@ -110,7 +118,7 @@ void move_sorted(Entries& source, value_map::repeated_key rule, value_map::stora
         bool repeated = rule == value_map::repeated_key::last_wins
                             ? i + 1 != order_end && i->prefix == i[1].prefix && i->entry->first == i[1].entry->first
                             : !out->empty() && out->back().first == i->entry->first;
-        if (!repeated) out->push_back(std::move(*i->entry));
+        if (!repeated) take_entry(*i->entry, out);
     }
 }
 

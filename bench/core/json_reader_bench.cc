@@ -6,12 +6,13 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/core/pass_line.h"
+#include "bench/core/peer_process.h"
+#include "bench/core/taking_turns.h"
 #include "core/json_reader.h"
 #include "core/value.h"
 #include "tests/support/median_and_tail.h"
@@ -177,65 +178,52 @@ BENCHMARK_CAPTURE(parse_rapidjson_lenient, documented, dialect::documented)
     ->Apply(median_and_tail_ms);
 
 // The lenient pair again, ours and the peer taking turns parse by parse (who
-// goes first alternates), so both meet the same moments of a busy machine
-// and the same state of the allocator; each parse is timed with the freeing
-// of its tree. The page faults of a parse show the kernel's share: the
-// allocator hands out pages it has given back since the last tree was freed.
+// goes first alternates), so both meet the same moments of a busy machine;
+// each parse is timed with the freeing of its tree, the peer's in its own
+// process (peer_process.h): in one process ours took about 14,000 fresh
+// pages after a peer parse and none after its own. The page faults of our
+// parses show the kernel's share: the allocator hands out pages it has
+// given back since the last tree was freed.
 long minor_page_faults() {
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
 }
 
-struct timed_parses {
-    std::vector<double> ms;
-    std::vector<double> page_faults;
-
-    template <typename Parse>
-    bool run(Parse parse) {
-        long const faults = minor_page_faults();
-        auto const start = std::chrono::steady_clock::now();
-        bool const read = parse();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        page_faults.push_back(static_cast<double>(minor_page_faults() - faults));
-        return read;
-    }
-};
-
 void parse_lenient_alternating(benchmark::State& state) {
     pass_lines goals(state);
     std::string const& text = corpus(dialect::comments_and_trailing_commas);
-    auto ours = [&] {
-        value v;
-        return parse_value(text, &v, nullptr, nullptr, nullptr);
-    };
-    auto peer = [&] {
+    peer_process peer([&] {
         rapidjson::Document document;
         document.Parse<rapidjson_lenient>(text.data(), text.size());
         return !document.HasParseError();
+    });
+    std::vector<double> page_faults;
+    auto const ours = [&] {
+        long const faults = minor_page_faults();
+        double const ms = ms_of([&] {
+            value v;
+            return parse_value(text, &v, nullptr, nullptr, nullptr);
+        });
+        page_faults.push_back(static_cast<double>(minor_page_faults() - faults));
+        return ms;
     };
-    timed_parses mine, theirs;
-    int const rounds = 31;
-    for (auto _ : state) {
-        for (int round = 0; round < rounds; ++round) {
-            bool const ours_first = round % 2 == 0;
-            bool const read = ours_first ? mine.run(ours) && theirs.run(peer) : theirs.run(peer) && mine.run(ours);
-            if (!read) return state.SkipWithError("parse failed");
-        }
-    }
-    for (auto [name, runs] : {std::pair{"ours", &mine}, std::pair{"rapidjson", &theirs}}) {
-        state.counters[std::string(name) + "_median_ms"] = at_percent(runs->ms, 50);
-        state.counters[std::string(name) + "_p95_ms"] = at_percent(runs->ms, 95);
-        state.counters[std::string(name) + "_page_faults"] = at_percent(runs->page_faults, 50);
-    }
-    auto const over = [&](std::size_t percent) { return at_percent(mine.ms, percent) / at_percent(theirs.ms, percent); };
+    std::vector<double> mine, theirs;
+    if (!take_timed_turns(state, ours, [&] { return peer.run(); }, &mine, &theirs))
+        return state.SkipWithError("parse failed");
+    state.counters["ours_median_ms"] = at_percent(mine, 50);
+    state.counters["ours_p95_ms"] = at_percent(mine, 95);
+    state.counters["ours_page_faults"] = at_percent(page_faults, 50);
+    state.counters["rapidjson_median_ms"] = at_percent(theirs, 50);
+    state.counters["rapidjson_p95_ms"] = at_percent(theirs, 95);
+    auto const over = [&](std::size_t percent) { return at_percent(mine, percent) / at_percent(theirs, percent); };
     goals.add("ours_over_rapidjson", over(50), over(95), 1.2);
 }
 
 BENCHMARK(parse_lenient_alternating)
     ->Name("json_parse_settings_lenient_alternating")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(31);
 
 // What the settings file costs at least with our value model, whatever the
 // reader does: making and freeing the same tree with no text to read (a deep

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -664,6 +665,53 @@ TEST(json_reader, arrays_in_arrays_have_their_positions) {
         collect_positions(parse_ok(text), &read);
         ASSERT_EQ(read.size(), starts.size());
         for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(read[i], places[starts[i]]) << "value " << i;
+    }
+}
+
+// Sibling and nested objects whose members, values of every kind, repeat
+// keys short and long, in any order, on both sides of the size where the
+// members' sort changes method: each key has the value of its last member,
+// as that value's text alone reads, and no other key is there.
+TEST(json_reader, objects_with_repeated_keys_keep_each_last_value_of_every_kind) {
+    static char const* const values[] = {
+        "null", "true", "false", "7", "-2.5", "\"ab\"", "\"a string longer than fifteen bytes\"",
+        "\"tab\\tin \\\"quotes\\\"\"", "[]", "[1, \"x\", [2, \"a string past the short form\"]]", "{}",
+        "{\"b\": 1, \"a\": \"short\", \"c\": {\"z\": [true], \"y\": \"another long string value\"}}",
+    };
+    static char const* const keys[] = {"a", "b", "key", "zz", "a key longer than fifteen bytes", "package_10",
+                                       "package_9", "a key longer than fifteen bytes too"};
+    std::mt19937 random(17);
+    for (int round = 0; round < 40; ++round) {
+        std::string text = "[";
+        std::vector<std::map<std::string, char const*>> expected;
+        int const objects = 1 + static_cast<int>(random() % 6);
+        for (int o = 0; o < objects; ++o) {
+            if (o) text += ", ";
+            text += "{";
+            std::map<std::string, char const*>& last = expected.emplace_back();
+            int const members = 1 + static_cast<int>(random() % 40);
+            for (int m = 0; m < members; ++m) {
+                std::string key = keys[random() % std::size(keys)];
+                if (random() % 2) key += std::to_string(random() % 8);
+                char const* const v = values[random() % std::size(values)];
+                text += (m ? ", \"" : "\"") + key + "\": " + v;
+                last[key] = v;
+            }
+            text += "}";
+        }
+        text += "]";
+        SCOPED_TRACE(text);
+        value const read = parse_ok(text);
+        ASSERT_EQ(read.as_array().size(), expected.size());
+        for (std::size_t o = 0; o < expected.size(); ++o) {
+            value_map const& object = read.as_array()[o].as_object();
+            EXPECT_EQ(object.size(), expected[o].size()) << "object " << o;
+            for (auto const& [key, v] : expected[o]) {
+                auto const found = object.find(key);
+                ASSERT_NE(found, object.end()) << "object " << o << " key " << key;
+                EXPECT_EQ(found->second, parse_ok(v)) << "object " << o << " key " << key;
+            }
+        }
     }
 }
 
