@@ -21,20 +21,29 @@ parse_result<substring> plist_expect_string(plist_value const& value) {
     return value.string;
 }
 
-parse_result<substring> plist_required_string(plist_dictionary const& dictionary, uint32_t key,
-                                              plist_key_table const& table) {
-    if (!dictionary.find(key)) return plist_error("Expected key " + plist_key_text(key, table));
-    return plist_optional_string(dictionary, key, table);
-}
+namespace {
 
-parse_result<substring> plist_optional_string(plist_dictionary const& dictionary, uint32_t key,
-                                              plist_key_table const& table) {
-    plist_value const* found = dictionary.find(key);
+// The string of the value found under the key; empty when there is none.
+parse_result<substring> string_under(plist_value const* found, uint32_t key, plist_key_table const& table) {
     if (!found) return substring();
     if (found->kind != plist_kind::string) {
         return plist_error("Wrong type for key " + plist_key_text(key, table) + " expected string");
     }
     return found->string;
+}
+
+}  // namespace
+
+parse_result<substring> plist_required_string(plist_dictionary const& dictionary, uint32_t key,
+                                              plist_key_table const& table) {
+    plist_value const* found = dictionary.find(key);
+    if (!found) return plist_error("Expected key " + plist_key_text(key, table));
+    return string_under(found, key, table);
+}
+
+parse_result<substring> plist_optional_string(plist_dictionary const& dictionary, uint32_t key,
+                                              plist_key_table const& table) {
+    return string_under(dictionary.find(key), key, table);
 }
 
 parse_result<std::u32string> plist_optional_u32string(plist_dictionary const& dictionary, uint32_t key,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/plist_getters.h"
@@ -98,7 +99,8 @@ parse_result<bool> convert_tm_rule(TmRule const& rule, SyntaxDefinition* definit
         end.captures = located_list(begin_end.end_captures);
         end.action = action_pop;
         end.pop = 1;
-        if (!begin_end.apply_end_pattern_last) inner->patterns.push_back(end);
+        inner->patterns.reserve(begin_end.patterns.size() + 1);
+        if (!begin_end.apply_end_pattern_last) inner->patterns.push_back(std::move(end));
         for (TmRulePointer const& nested : begin_end.patterns) {
             if (auto converted = convert_tm_rule(*nested, definition, inner, names); !converted.ok()) return converted;
         }

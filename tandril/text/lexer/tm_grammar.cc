@@ -13,19 +13,22 @@ namespace {
 // An empty text is stored as absent.
 uint16_t text_id(string_table* names, substring text) { return text.empty() ? no_text : names->intern16(text); }
 
-std::string key_of(uint32_t key, plist_key_table const& keys) { return keys.keys.string32(key).str(); }
+tm_place below(tm_place const& place, substring key) { return tm_place{&place, key}; }
+tm_place below(tm_place const& place, uint32_t key, plist_key_table const& keys) {
+    return below(place, keys.keys.string32(key));
+}
 
 parse_result<uint16_t> required(plist_dictionary const& d, uint32_t key, plist_key_table const& keys,
-                                string_table* names, std::string const& place) {
+                                string_table* names, tm_place const& place) {
     auto text = plist_required_string(d, key, keys);
-    if (!text.ok()) return refused_at(text.error(), d.find(key) ? tm_key_path(place, key_of(key, keys)) : place);
+    if (!text.ok()) return refused_at(text.error(), tm_key_path(d.find(key) ? below(place, key, keys) : place));
     return text_id(names, text.value());
 }
 
 parse_result<uint16_t> optional(plist_dictionary const& d, uint32_t key, plist_key_table const& keys,
-                                string_table* names, std::string const& place) {
+                                string_table* names, tm_place const& place) {
     auto text = plist_optional_string(d, key, keys);
-    if (!text.ok()) return refused_at(text.error(), tm_key_path(place, key_of(key, keys)));
+    if (!text.ok()) return refused_at(text.error(), tm_key_path(below(place, key, keys)));
     return text_id(names, text.value());
 }
 
@@ -38,8 +41,12 @@ long capture_group(substring text) {
 
 }  // namespace
 
-std::string tm_key_path(std::string const& place, std::string const& key) {
-    return place.empty() ? key : place + "." + key;
+std::string tm_key_path(tm_place const& place) {
+    if (!place.parent) return {};
+    std::string path = tm_key_path(*place.parent);
+    if (place.parent->parent) path += '.';
+    if (place.index >= 0) return path + std::to_string(place.index);
+    return path + place.key.str();
 }
 
 parse_error refused_at(parse_error error, std::string const& place) {
@@ -49,12 +56,12 @@ parse_error refused_at(parse_error error, std::string const& place) {
 
 parse_result<std::vector<uint16_t>> read_tm_captures(plist_dictionary const& rule, uint32_t key,
                                                      plist_key_table const& keys, string_table* names,
-                                                     std::string const& place) {
+                                                     tm_place const& place) {
     plist_value const* found = rule.find(key);
     if (!found) return std::vector<uint16_t>();
-    std::string const captures_place = tm_key_path(place, key_of(key, keys));
+    tm_place const captures_place = below(place, key, keys);
     auto captures = plist_expect_dict(*found);
-    if (!captures.ok()) return refused_at(captures.error(), captures_place);
+    if (!captures.ok()) return refused_at(captures.error(), tm_key_path(captures_place));
     long groups = 0;
     for (plist_entry const& entry : captures.value()->entries()) {
         long group = capture_group(keys.keys.string32(entry.key));
@@ -63,18 +70,18 @@ parse_result<std::vector<uint16_t>> read_tm_captures(plist_dictionary const& rul
     std::vector<uint16_t> scopes(static_cast<unsigned long>(groups), no_text);
     for (plist_entry const& entry : captures.value()->entries()) {
         long group = capture_group(keys.keys.string32(entry.key));
-        std::string const capture_place = tm_key_path(captures_place, key_of(entry.key, keys));
+        tm_place const capture_place = below(captures_place, entry.key, keys);
         if (group < 0 || group > max_capture_group) {
-            return refused_at(plist_error("Unexpected key value"), capture_place);
+            return refused_at(plist_error("Unexpected key value"), tm_key_path(capture_place));
         }
         auto capture = plist_expect_dict(entry.value);
-        if (!capture.ok()) return refused_at(capture.error(), capture_place);
+        if (!capture.ok()) return refused_at(capture.error(), tm_key_path(capture_place));
         plist_dictionary const& inner = *capture.value();
         if (inner.size() != 1 || inner.entries()[0].key != plist_key_name) {
-            return refused_at(plist_error("Unexpected capture value"), capture_place);
+            return refused_at(plist_error("Unexpected capture value"), tm_key_path(capture_place));
         }
         if (inner.entries()[0].value.kind != plist_kind::string) {
-            return refused_at(plist_error("Capture value must be string"), tm_key_path(capture_place, "name"));
+            return refused_at(plist_error("Capture value must be string"), tm_key_path(below(capture_place, "name")));
         }
         scopes[static_cast<unsigned long>(group)] = text_id(names, inner.entries()[0].value.string);
     }
@@ -83,14 +90,17 @@ parse_result<std::vector<uint16_t>> read_tm_captures(plist_dictionary const& rul
 
 parse_result<std::vector<TmRulePointer>> read_tm_patterns(uint16_t file, plist_dictionary const& rule,
                                                           plist_key_table const& keys, string_table* names,
-                                                          std::string const& place) {
+                                                          tm_place const& place) {
     std::vector<TmRulePointer> rules;
     plist_value const* found = rule.find(plist_key_patterns);
     if (!found) return rules;
-    std::string const patterns_place = tm_key_path(place, "patterns");
-    if (found->kind != plist_kind::array) return refused_at(plist_error("Patterns must be an array"), patterns_place);
+    tm_place const patterns_place = below(place, "patterns");
+    if (found->kind != plist_kind::array) {
+        return refused_at(plist_error("Patterns must be an array"), tm_key_path(patterns_place));
+    }
     for (size_t i = 0; i < found->array.size(); ++i) {
-        auto read = read_tm_rule(file, found->array[i], keys, names, tm_key_path(patterns_place, std::to_string(i)));
+        tm_place const element{&patterns_place, {}, static_cast<long>(i)};
+        auto read = read_tm_rule(file, found->array[i], keys, names, element);
         if (!read.ok()) return read.error();
         if (read.value()) rules.push_back(std::move(read.value()));
     }
@@ -98,9 +108,9 @@ parse_result<std::vector<TmRulePointer>> read_tm_patterns(uint16_t file, plist_d
 }
 
 parse_result<TmRulePointer> read_tm_rule(uint16_t file, plist_value const& value, plist_key_table const& keys,
-                                         string_table* names, std::string const& place) {
+                                         string_table* names, tm_place const& place) {
     auto dictionary = plist_expect_dict(value);
-    if (!dictionary.ok()) return refused_at(dictionary.error(), place);
+    if (!dictionary.ok()) return refused_at(dictionary.error(), tm_key_path(place));
     plist_dictionary const& d = *dictionary.value();
     TmRulePointer rule(new TmRule);
     rule->file = file;
@@ -118,7 +128,7 @@ parse_result<TmRulePointer> read_tm_rule(uint16_t file, plist_value const& value
     } else if (d.find(plist_key_include)) {
         auto include = required(d, plist_key_include, keys, names, place);
         if (!include.ok()) return include.error();
-        rule->include.emplace(TmIncludeRule{include.value(), tm_key_path(place, "include")});
+        rule->include.emplace(TmIncludeRule{include.value(), tm_key_path(below(place, "include"))});
     } else if (d.find(plist_key_begin)) {
         TmBeginEndRule& begin_end = rule->begin_end.emplace();
         struct text_field {
@@ -149,7 +159,7 @@ parse_result<TmRulePointer> read_tm_rule(uint16_t file, plist_value const& value
         if (plist_value const* last = d.find(plist_key_apply_end_pattern_last)) {
             if (last->kind != plist_kind::integer) {
                 return refused_at(plist_error("applyEndPatternLast must be an integer"),
-                                  tm_key_path(place, "applyEndPatternLast"));
+                                  tm_key_path(below(place, "applyEndPatternLast")));
             }
             begin_end.apply_end_pattern_last = last->integer == 1;
         }
@@ -177,7 +187,7 @@ parse_result<TmGrammar> read_tm_grammar(uint16_t file, plist_value const& root, 
     if (!dictionary.ok()) return dictionary.error();
     plist_dictionary const& d = *dictionary.value();
     TmGrammar grammar;
-    std::string const top;
+    tm_place const top;
     auto name = required(d, plist_key_name, keys, names, top);
     if (!name.ok()) return name.error();
     grammar.name = name.value();
@@ -211,10 +221,11 @@ parse_result<TmGrammar> read_tm_grammar(uint16_t file, plist_value const& root, 
         auto entries = plist_expect_dict(*repository);
         if (!entries.ok()) return refused_at(entries.error(), "repository");
         std::vector<bool> seen(0x10000);
+        tm_place const repository_place = below(top, "repository");
         for (plist_entry const& entry : entries.value()->entries()) {
             uint16_t id = text_id(names, keys.keys.string32(entry.key));
-            std::string const entry_place = tm_key_path("repository", key_of(entry.key, keys));
-            if (seen[id]) return refused_at(plist_error("Duplicate repository entry"), entry_place);
+            tm_place const entry_place = below(repository_place, entry.key, keys);
+            if (seen[id]) return refused_at(plist_error("Duplicate repository entry"), tm_key_path(entry_place));
             seen[id] = true;
             auto rule = read_tm_rule(file, entry.value, keys, names, entry_place);
             if (!rule.ok()) return rule.error();

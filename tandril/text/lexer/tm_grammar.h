@@ -71,22 +71,32 @@ struct TmGrammar {
     bool hidden = false;
 };
 
+// Where a value stands in the grammar: a key, or an array index, below its
+// parent. Its key path is written out only for a refusal, so reading a
+// grammar that is accepted makes no text of it. The parent outlives it.
+struct tm_place {
+    tm_place const* parent = nullptr;  // null at the top level
+    substring key;
+    long index = -1;  // an array element when not negative
+};
+
 // The top level of a grammar file.
 parse_result<TmGrammar> read_tm_grammar(uint16_t file, plist_value const& root, plist_key_table const& keys,
                                         string_table* names);
 
-// `place` is the key path of the rule's dictionary; empty at the top level.
+// `place` is where the rule's dictionary stands.
 parse_result<TmRulePointer> read_tm_rule(uint16_t file, plist_value const& rule, plist_key_table const& keys,
-                                         string_table* names, std::string const& place);
+                                         string_table* names, tm_place const& place);
 parse_result<std::vector<TmRulePointer>> read_tm_patterns(uint16_t file, plist_dictionary const& rule,
                                                           plist_key_table const& keys, string_table* names,
-                                                          std::string const& place);
+                                                          tm_place const& place);
 // Groups above max_capture_group are refused like negative ones.
 parse_result<std::vector<uint16_t>> read_tm_captures(plist_dictionary const& rule, uint32_t key,
                                                      plist_key_table const& keys, string_table* names,
-                                                     std::string const& place);
+                                                     tm_place const& place);
 
-// place + "." + key, or the key alone at the top level.
-std::string tm_key_path(std::string const& place, std::string const& key);
+// The keys and indexes from the top level down, joined by "."; empty at
+// the top level.
+std::string tm_key_path(tm_place const& place);
 // The error with " at key " + place appended, unless place is empty.
 parse_error refused_at(parse_error error, std::string const& place);

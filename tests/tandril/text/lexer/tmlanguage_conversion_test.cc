@@ -52,6 +52,11 @@ protected:
 };
 
 std::string patterns(std::string const& rules) { return "<key>patterns</key><array>" + rules + "</array>"; }
+std::string repeated(int times, std::string const& rule) {
+    std::string rules;
+    for (int i = 0; i < times; ++i) rules += rule;
+    return rules;
+}
 std::string begin_rule(std::string const& begin, std::string const& extra = "") {
     return "<dict><key>begin</key><string>" + begin + "</string><key>end</key><string>" + begin +
            "-end</string>" + extra + "</dict>";
@@ -106,6 +111,18 @@ TEST_F(tmlanguage_test, refusals_carry_their_messages) {
          "Expected dictionary at key patterns.0.captures.1"},
         {patterns("<dict><key>match</key><integer>1</integer></dict>"),
          "Wrong type for key match expected string at key patterns.0.match"},
+        // Paths through nested rules, past indexes of two digits, from a
+        // repository entry down.
+        {"<key>repository</key><dict><key>r</key><dict>" +
+             patterns(repeated(11, "<dict><key>match</key><string>m</string></dict>") +
+                      begin_rule("a", patterns("<dict><key>match</key><integer>1</integer></dict>"))) +
+             "</dict></dict>",
+         "Wrong type for key match expected string at key repository.r.patterns.11.patterns.0.match"},
+        {"<key>repository</key><dict><key>r</key><dict>" +
+             patterns(begin_rule("a", patterns(repeated(10, "<dict><key>include</key><string>#r</string></dict>") +
+                                               "<dict><key>include</key><string>$other</string></dict>"))) +
+             "</dict></dict>",
+         "Unknown include $other at key repository.r.patterns.0.patterns.10.include"},
     };
     for (refusal_case const& c : cases) {
         EXPECT_EQ(refusal(c.entries), std::string(c.message) + " in " + grammar_path) << c.entries;
