@@ -93,9 +93,7 @@ class deferred_linker final : public pattern_linker {
 public:
     deferred_linker(ResolvedSyntax* syntax, string_table const& table)
         : contexts(std::move(syntax->contexts)), branch_points(syntax->branch_points), table(&table),
-          pooled(table.size() + 1, nullptr) {
-        syntax->contexts = {};
-    }
+          pooled(table.size() + 1, nullptr) {}
 
     text_id_map<ResolvedContext> const contexts;
 
@@ -152,11 +150,11 @@ private:
     // did not issue (no text) share the last slot: their text is empty.
     std::vector<char const*> pooled;
 
-    char const*& slot(uint16_t id) { return pooled[std::min<size_t>(id, pooled.size() - 1)]; }
-    char const* pooled_text(uint16_t id) const { return pooled[std::min<size_t>(id, pooled.size() - 1)]; }
+    size_t slot(uint16_t id) const { return std::min<size_t>(id, pooled.size() - 1); }
+    char const* pooled_text(uint16_t id) const { return pooled[slot(id)]; }
 
     char const* text(uint16_t id) {
-        char const*& found = slot(id);
+        char const*& found = pooled[slot(id)];
         if (!found) found = pool.intern(table->string16(id));
         return found;
     }
