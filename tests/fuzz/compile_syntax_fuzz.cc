@@ -123,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         return 0;
     }
     if (linked.value().empty() || std::string(linked.value()[0]->name) != "main") std::abort();
+    // Patterns are linked when first built; every one is linked here.
+    for (LinkedContext* record : linked.value()) link_patterns(record);
     free_linked_contexts(linked.value(), arena);
     return 0;
 }

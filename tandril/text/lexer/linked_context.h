@@ -67,7 +67,8 @@ LinkedContext* init_linked_context(cstring_pool& pool, substring file, source_lo
                                    substring meta_scope, substring meta_content_scope, substring syntax_scope,
                                    int32_t clear_scopes);
 
-// Links the context's patterns unless they are linked.
+// Links the context's patterns unless they are linked. Links of one linker
+// run one at a time: builds hold their syntax's build mutex.
 void link_patterns(LinkedContext* context);
 
 // Deletes every record of the list and clears the arena of their texts.
