@@ -117,12 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     }
     if (!check_resolved_syntax(resolved.value(), table).empty()) std::abort();
     memory_arena arena(4096);
-    auto linked = link_resolved_syntax(resolved.value(), table, &arena, "Packages/M/m.corvane-syntax");
+    auto linked = link_resolved_syntax(&resolved.value(), table, &arena, "Packages/M/m.corvane-syntax");
     if (!linked.ok()) {
         if (linked.error().message.empty() || arena.allocated_bytes() != 0) std::abort();
         return 0;
     }
     if (linked.value().empty() || std::string(linked.value()[0]->name) != "main") std::abort();
+    // Patterns are linked when first built; every one is linked here.
+    for (LinkedContext* record : linked.value()) link_patterns(record);
     free_linked_contexts(linked.value(), arena);
     return 0;
 }

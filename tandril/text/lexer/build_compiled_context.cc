@@ -5,6 +5,7 @@
 
 #include "core/dcheck.h"
 #include "tandril/text/lexer/back_reference_text.h"
+#include "tandril/text/lexer/pattern_outline.h"
 #include "tandril/text/lexer/pattern_scope.h"
 #include "tandril/text/lexer/scope_paths.h"
 #include "tandril/text/uregex/back_references.h"
@@ -109,12 +110,7 @@ regex_list_entry linked_regex_entry(LinkedPattern const& source) {
 }
 
 regex_list_entry linked_regex_options(LinkedPattern const& source) {
-    regex_list_entry entry;
-    entry.flag = source.action == action_none ? 1 : 0;
-    entry.capture_limit = source.action == action_none ? static_cast<int32_t>(source.captures.size()) : -1;
-    // The groups a scope name refers to are recorded as well.
-    if (std::strchr(source.scope, '$')) entry.capture_limit = -1;
-    return entry;
+    return pattern_regex_options(source.action, source.captures.size(), std::strchr(source.scope, '$'));
 }
 
 void build_compiled_context(CompiledContext* context) {
@@ -122,7 +118,9 @@ void build_compiled_context(CompiledContext* context) {
     std::lock_guard lock(context->syntax->context_build_mutex);
     context_build_source* const source = context->build_source.load(std::memory_order_relaxed);
     if (!source) return;
-    build_now(*source, *context, *source->linked[static_cast<size_t>(context->linked_index)]);
+    LinkedContext* const from = source->linked[static_cast<size_t>(context->linked_index)];
+    link_patterns(from);
+    build_now(*source, *context, *from);
     // The scope paths of a syntax's own contexts are part of it as built,
     // which its cache holds, however late they were made.
     CompiledSyntax& syntax = *context->syntax;

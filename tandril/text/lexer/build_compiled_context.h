@@ -3,7 +3,8 @@
 // its regex list, made when the lexer first enters it. A load makes every
 // context's own scopes and checks every regex; the rest waits, since lexing
 // enters few of the contexts a syntax and what it embeds define. What a
-// build reads is the load's linked records, which the syntax keeps.
+// build reads is the load's linked records, which the syntax keeps; a
+// record whose patterns wait for their linker is linked first.
 
 #include <cstdint>
 #include <string>

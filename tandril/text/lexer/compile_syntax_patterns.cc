@@ -10,6 +10,7 @@
 #include "core/parallel_for.h"
 #include "tandril/text/lexer/back_reference_text.h"
 #include "tandril/text/lexer/build_compiled_context.h"
+#include "tandril/text/lexer/pattern_outline.h"
 #include "tandril/text/lexer/pattern_lexer.h"
 #include "tandril/text/lexer/scope_paths.h"
 #include "tandril/text/uregex/back_references.h"
@@ -92,13 +93,17 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
     bool has_embed = false;
     regex_list checked_list;
     std::unordered_set<entry_key, entry_key_hash> listed;
+    std::vector<pattern_outline> outlines;
     for (size_t i = 0; i < linked.size(); ++i) {
         LinkedContext const& from = *linked[i];
-        bool back_references = false;
-        for (LinkedPattern const& pattern : from.patterns) {
+        // Patterns not linked yet had their targets checked by their linker.
+        for (LinkedPattern const& pattern : from.patterns)
             for (LinkedContext* target : pattern.targets)
                 if (!source.compiled.count(target))
                     return result<bool>(compile_location, "Error in regex: a target context is not linked");
+        outline_patterns(from, &outlines);
+        bool back_references = false;
+        for (pattern_outline const& pattern : outlines) {
             if (pattern.action == action_branch || pattern.action == action_fail)
                 syntax->max_branch_id = std::max(syntax->max_branch_id, pattern.branch_point + source.branch_offset);
             if (pattern.action == action_embed) {
@@ -111,8 +116,8 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         // with the texts that entered it, except the root, filled with none.
         bool const root = first_file && i == 0;
         if (back_references && !root) continue;
-        for (LinkedPattern const& pattern : from.patterns) {
-            regex_list_entry entry = linked_regex_options(pattern);
+        for (pattern_outline const& pattern : outlines) {
+            regex_list_entry entry = pattern.options;
             if (back_references && pattern.action == action_pop) {
                 entry.text = fill_back_references(pattern.match, {});
                 checked_list.push_back(std::move(entry));

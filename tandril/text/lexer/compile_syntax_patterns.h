@@ -1,8 +1,9 @@
 #pragma once
 // compile_syntax_patterns: appends a file's linked contexts to a compiled
-// syntax, with their scopes, and checks their regexes; each context's
-// patterns are built when first entered (build_compiled_context). The first
-// file added also makes the syntax's root state in its first context.
+// syntax, with their scopes, and checks their regexes, read from the
+// patterns' outlines where they are not linked yet; each context's patterns
+// are built when first entered (build_compiled_context). The first file
+// added also makes the syntax's root state in its first context.
 
 #include <string>
 #include <vector>

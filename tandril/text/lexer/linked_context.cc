@@ -14,6 +14,12 @@ LinkedContext* init_linked_context(cstring_pool& pool, substring file, source_lo
     return context;
 }
 
+void link_patterns(LinkedContext* context) {
+    if (!context->patterns_pending) return;
+    context->linker->link(context);
+    context->patterns_pending = false;
+}
+
 void free_linked_contexts(std::vector<LinkedContext*>& contexts, memory_arena& arena) {
     for (LinkedContext* context : contexts) delete context;
     contexts.clear();

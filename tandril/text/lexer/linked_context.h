@@ -2,17 +2,30 @@
 // LinkedContext and LinkedPattern: the contexts of a resolved syntax as the
 // syntax compiler hands them to pattern compilation. Texts are pooled
 // NUL-terminated copies ("" when absent) and targets are plain pointers, so
-// nothing downstream needs the compiler's tables.
+// nothing downstream needs the compiler's tables. A linker may leave a
+// context's patterns to be linked when the context is first built.
 
 #include <cstdint>
 #include <vector>
 
 #include "core/memory_arena.h"
+#include "core/ref_counted.h"
 #include "tandril/text/lexer/cstring_pool.h"
 #include "tandril/text/lexer/syntax_definition.h"  // PatternAction
 #include "tandril/text/lexer/source_location.h"
 
 struct LinkedContext;
+struct pattern_outline;
+
+// Links the patterns of the contexts it made; the load reads their outlines
+// before that.
+class pattern_linker : public ref_counted {
+public:
+    // The outline of each of the context's patterns, in order, into `out`.
+    virtual void outline(LinkedContext const& context, std::vector<pattern_outline>* out) const = 0;
+    // Fills the context's patterns; called once, by link_patterns.
+    virtual void link(LinkedContext* context) = 0;
+};
 
 struct LinkedPattern {
     PatternAction action = action_none;
@@ -43,6 +56,9 @@ struct LinkedContext {
     int32_t clear_scopes = 0;  // -1: all
     uint8_t version = 1;
     uint8_t has_entry_scope = 0;
+    // The linker that links the patterns later, which keeps their texts.
+    SP<pattern_linker> linker;
+    bool patterns_pending = false;
 };
 
 // A record with the given texts pooled, no patterns, version 1 and no entry
@@ -50,6 +66,10 @@ struct LinkedContext {
 LinkedContext* init_linked_context(cstring_pool& pool, substring file, source_location location,
                                    substring meta_scope, substring meta_content_scope, substring syntax_scope,
                                    int32_t clear_scopes);
+
+// Links the context's patterns unless they are linked. Links of one linker
+// run one at a time: builds hold their syntax's build mutex.
+void link_patterns(LinkedContext* context);
 
 // Deletes every record of the list and clears the arena of their texts.
 void free_linked_contexts(std::vector<LinkedContext*>& contexts, memory_arena& arena);

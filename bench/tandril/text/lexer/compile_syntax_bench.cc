@@ -124,7 +124,7 @@ void full_compile_largest(benchmark::State& state) {
         auto resolved = compile_syntax(&context, &table, c.largest, 0);
         if (!resolved.ok()) std::abort();
         memory_arena arena(4096);
-        auto linked = link_resolved_syntax(resolved.value(), table, &arena, c.largest);
+        auto linked = link_resolved_syntax(&resolved.value(), table, &arena, c.largest);
         if (!linked.ok()) std::abort();
         CompiledSyntax syntax(c.largest);
         auto built = compile_syntax_patterns(&syntax, &linked.value(), &arena, c.largest, table.string16(resolved.value().scope).str());

@@ -1,11 +1,15 @@
 #include "tandril/text/lexer/compiler/link_resolved_syntax.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/context_reference.h"
+#include "tandril/text/lexer/pattern_outline.h"
 
 namespace {
 
@@ -32,7 +36,7 @@ private:
 
 // The resolved contexts that survive pruning: every root, and every context
 // the compiler made that a surviving context refers to.
-std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(ResolvedSyntax const& syntax,
+std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(text_id_map<ResolvedContext> const& contexts,
                                                                         string_table const& table) {
     std::vector<std::pair<uint16_t, ResolvedContext const*>> kept;
     derived_names derived(table);
@@ -41,7 +45,7 @@ std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(ResolvedS
         unsigned found = counts.find(name);
         return found == counts.end().position() ? counts.insert({name, 0}).second : counts.at(found).second;
     };
-    for (auto const& [name, context] : syntax.contexts) {
+    for (auto const& [name, context] : contexts) {
         if (derived(name)) count(name);
         else kept.emplace_back(name, &context);
         for (ResolvedPattern const& pattern : context.patterns)
@@ -54,16 +58,16 @@ std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(ResolvedS
     while (!unused.empty()) {
         uint16_t const name = unused.front();
         unused.pop_front();
-        unsigned found = syntax.contexts.find(name);
-        if (found == syntax.contexts.end().position()) continue;
-        for (ResolvedPattern const& pattern : syntax.contexts.at(found).second.patterns)
+        unsigned found = contexts.find(name);
+        if (found == contexts.end().position()) continue;
+        for (ResolvedPattern const& pattern : contexts.at(found).second.patterns)
             for (uint16_t target : pattern.targets)
                 if (derived(target) && --count(target) == 0) unused.push_back(target);
     }
     for (auto const& [name, references] : counts) {
-        unsigned found = syntax.contexts.find(name);
-        if (references != 0 && found != syntax.contexts.end().position())
-            kept.emplace_back(name, &syntax.contexts.at(found).second);
+        unsigned found = contexts.find(name);
+        if (references != 0 && found != contexts.end().position())
+            kept.emplace_back(name, &contexts.at(found).second);
     }
     std::sort(kept.begin(), kept.end(), [&](auto const& a, auto const& b) {
         if (a.first == main_context_id || b.first == main_context_id) return a.first == main_context_id && b.first != main_context_id;
@@ -72,105 +76,170 @@ std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(ResolvedS
     return kept;
 }
 
-struct linker {
-    ResolvedSyntax const& syntax;
-    string_table const& table;
-    cstring_pool pool;
-    std::string const& path;
+PatternAction action_of(ResolvedPattern const& p) {
+    bool const known = p.action >= action_push && p.action <= action_fail;
+    return known ? static_cast<PatternAction>(p.action) : action_none;
+}
+
+bool enters_contexts(PatternAction action) {
+    return action == action_push || action == action_set || action == action_branch || action == action_embed;
+}
+
+// Keeps one file's resolved contexts and links each when it is first built.
+// A load checks every pattern's targets and branch point and pools every
+// text a link reads, so linking needs neither the compile's table nor a
+// failure path.
+class deferred_linker final : public pattern_linker {
+public:
+    deferred_linker(ResolvedSyntax* syntax, string_table const& table)
+        : contexts(std::move(syntax->contexts)), branch_points(syntax->branch_points), table(&table),
+          pooled(table.size() + 1, nullptr) {}
+
+    text_id_map<ResolvedContext> const contexts;
+
+    void add(uint16_t name, ResolvedContext const* from, LinkedContext* record) {
+        linked.insert({name, record});
+        sources[record] = from;
+    }
+
+    // The first bad target or branch point of the pattern.
+    std::optional<std::string> check(ResolvedPattern const& p, std::string const& path) {
+        PatternAction const action = action_of(p);
+        if (enters_contexts(action) && !embeds_file(p, action))
+            for (uint16_t target : p.targets)
+                if (!linked_target(target)) return path + ": no such target " + table->string16(target).str();
+        if ((action == action_branch || action == action_fail) && branch_points.find(p.branch_point) == branch_points.end().position())
+            return path + ": no such branch_point " + table->string16(p.branch_point).str();
+        for (uint16_t id : {p.match, p.scope, p.escape, p.embed_scope}) text(id);
+        for (uint16_t id : p.captures) text(id);
+        for (uint16_t id : p.escape_captures) text(id);
+        return std::nullopt;
+    }
+
+    // After every check: what links read is pooled.
+    void loaded() { table = nullptr; }
+
+    void outline(LinkedContext const& context, std::vector<pattern_outline>* out) const override {
+        auto const& patterns = sources.at(&context)->patterns;
+        out->reserve(patterns.size());
+        for (ResolvedPattern const& p : patterns) {
+            PatternAction const action = action_of(p);
+            bool const names_groups = std::strchr(pooled_text(p.scope), '$') ||
+                                      (!p.captures.empty() && std::strchr(pooled_text(p.captures[0]), '$'));
+            size_t const scoped_groups = p.captures.empty() ? 0 : p.captures.size() - 1;
+            out->push_back({action, pooled_text(p.match), pooled_text(p.escape), branch_id(p, action),
+                            pattern_regex_options(action, scoped_groups, names_groups)});
+        }
+    }
+
+    void link(LinkedContext* context) override {
+        auto const& patterns = sources.at(context)->patterns;
+        context->patterns.reserve(patterns.size());
+        for (ResolvedPattern const& p : patterns) context->patterns.push_back(link(p));
+    }
+
+private:
+    text_id_map<uint32_t> const branch_points;
+    string_table const* table;
+    memory_arena arena{4096};
+    cstring_pool pool{&arena};
     text_id_map<LinkedContext*> linked;
+    std::unordered_map<LinkedContext const*, ResolvedContext const*> sources;
     // The pool's copy of each text by id: included patterns come back in
     // every context that includes them, with the same texts. Ids the table
     // did not issue (no text) share the last slot: their text is empty.
-    std::vector<char const*> pooled = std::vector<char const*>(table.size() + 1, nullptr);
+    std::vector<char const*> pooled;
+
+    size_t slot(uint16_t id) const { return std::min<size_t>(id, pooled.size() - 1); }
+    char const* pooled_text(uint16_t id) const { return pooled[slot(id)]; }
 
     char const* text(uint16_t id) {
-        char const*& found = pooled[std::min<size_t>(id, table.size())];
-        if (!found) found = pool.intern(table.string16(id));
+        char const*& found = pooled[slot(id)];
+        if (!found) found = pool.intern(table->string16(id));
         return found;
     }
 
-    char const* scope_and_whole_match(ResolvedPattern const& p) {
-        substring const whole = p.captures.empty() ? substring() : table.string16(p.captures[0]);
-        substring const scope = table.string16(p.scope);
-        if (whole.empty()) return text(p.scope);
-        if (scope.empty()) return pool.intern(whole);
-        return pool.intern(substring(scope.str() + " " + whole.str()));
+    LinkedContext* linked_target(uint16_t target) const {
+        unsigned found = linked.find(target == top_level_main_id ? main_context_id : target);
+        return found == linked.end().position() ? nullptr : linked.at(found).second;
     }
 
-    std::vector<char const*> texts(std::vector<uint16_t> const& ids) {
+    bool embeds_file(ResolvedPattern const& p, PatternAction action) {
+        return action == action_embed && p.targets.size() == 1 && is_external_reference(substring(text(p.targets[0]))).external;
+    }
+
+    uint32_t branch_id(ResolvedPattern const& p, PatternAction action) const {
+        if (action != action_branch && action != action_fail) return 0;
+        return branch_points.at(branch_points.find(p.branch_point)).second;
+    }
+
+    char const* scope_and_whole_match(ResolvedPattern const& p) {
+        char const* const whole = p.captures.empty() ? "" : text(p.captures[0]);
+        char const* const scope = text(p.scope);
+        if (!*whole) return scope;
+        if (!*scope) return whole;
+        return pool.intern(substring(std::string(scope) + " " + whole));
+    }
+
+    std::vector<char const*> texts(std::vector<uint16_t>::const_iterator begin, std::vector<uint16_t>::const_iterator end) {
         std::vector<char const*> out;
-        out.reserve(ids.size());
-        for (uint16_t id : ids) out.push_back(text(id));
+        out.reserve(static_cast<size_t>(end - begin));
+        for (auto id = begin; id != end; ++id) out.push_back(text(*id));
         return out;
     }
 
-    parse_result<LinkedPattern> link(ResolvedPattern const& p) {
+    LinkedPattern link(ResolvedPattern const& p) {
         LinkedPattern out;
-        bool const known = p.action >= action_push && p.action <= action_fail;
-        out.action = known ? static_cast<PatternAction>(p.action) : action_none;
-        bool const embeds_file = out.action == action_embed && p.targets.size() == 1 &&
-                                 is_external_reference(table.string16(p.targets[0])).external;
-        if (embeds_file) {
+        out.action = action_of(p);
+        if (embeds_file(p, out.action)) {
             out.embed_reference = text(p.targets[0]);
-        } else if (out.action == action_push || out.action == action_set || out.action == action_branch ||
-                   out.action == action_embed) {
-            for (uint16_t target : p.targets) {
-                uint16_t const key = target == top_level_main_id ? main_context_id : target;
-                unsigned found = linked.find(key);
-                if (found == linked.end().position())
-                    return parse_error{{}, "", path + ": no such target " + table.string16(target).str()};
-                out.targets.push_back(linked.at(found).second);
-            }
+        } else if (enters_contexts(out.action)) {
+            for (uint16_t target : p.targets) out.targets.push_back(linked_target(target));
         }
-        if (out.action == action_branch || out.action == action_fail) {
-            unsigned found = syntax.branch_points.find(p.branch_point);
-            if (found == syntax.branch_points.end().position())
-                return parse_error{{}, "", path + ": no such branch_point " + table.string16(p.branch_point).str()};
-            out.branch_point = syntax.branch_points.at(found).second;
-        }
+        out.branch_point = branch_id(p, out.action);
         out.pop = p.pop;
         // Linked patterns keep capture scopes from group 1 on; group 0 scopes
         // the whole match, so it follows the pattern's scope and the other
         // groups nest in it. Escape captures keep group 0, the escape
         // match's own scope.
-        if (!p.captures.empty()) out.captures = texts(std::vector<uint16_t>(p.captures.begin() + 1, p.captures.end()));
+        if (!p.captures.empty()) out.captures = texts(p.captures.begin() + 1, p.captures.end());
         out.scope = scope_and_whole_match(p);
         out.match = text(p.match);
         out.escape = text(p.escape);
         out.embed_scope = text(p.embed_scope);
-        out.escape_captures = texts(p.escape_captures);
+        out.escape_captures = texts(p.escape_captures.begin(), p.escape_captures.end());
         return out;
     }
 };
 
 }  // namespace
 
-parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax const& syntax, string_table const& table,
+parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax* syntax, string_table const& table,
                                                                memory_arena* arena, std::string const& path) {
-    auto const kept = kept_contexts(syntax, table);
-    linker run{syntax, table, cstring_pool(arena), path, {}};
+    SP<deferred_linker> const linker(new deferred_linker(syntax, table));
+    auto const kept = kept_contexts(linker->contexts, table);
+    cstring_pool pool(arena);
     std::vector<LinkedContext*> out;
-    char const* const syntax_scope = run.text(syntax.scope);
+    out.reserve(kept.size());
+    substring const syntax_scope = table.string16(syntax->scope);
     for (auto const& [name, context] : kept) {
         LinkedContext* record =
-            init_linked_context(run.pool, table.string16(context->file), context->location, table.string16(context->meta_scope),
+            init_linked_context(pool, table.string16(context->file), context->location, table.string16(context->meta_scope),
                                 table.string16(context->meta_content_scope), syntax_scope, context->clear_scopes);
+        record->name = pool.intern(table.string16(name));
         record->version = context->version;
         record->has_entry_scope = context->has_entry_scope;
+        record->linker = linker;
+        record->patterns_pending = true;
         out.push_back(record);
-        run.linked.insert({name, record});
+        linker->add(name, context, record);
     }
-    for (size_t i = 0; i < kept.size(); ++i) {
-        out[i]->name = run.text(kept[i].first);
-        out[i]->patterns.reserve(kept[i].second->patterns.size());
-        for (ResolvedPattern const& pattern : kept[i].second->patterns) {
-            auto linked = run.link(pattern);
-            if (!linked.ok()) {
+    for (auto const& [name, context] : kept)
+        for (ResolvedPattern const& pattern : context->patterns)
+            if (auto failed = linker->check(pattern, path)) {
                 free_linked_contexts(out, *arena);
-                return linked.error();
+                return parse_error{{}, "", *failed};
             }
-            out[i]->patterns.push_back(std::move(linked.value()));
-        }
-    }
+    linker->loaded();
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // link_resolved_syntax: the contexts of a resolved syntax as LinkedContext
 // records for pattern compilation, keeping the roots and the contexts the
-// compiler made that something kept refers to.
+// compiler made that something kept refers to. A record's patterns are
+// linked when it is first built (link_patterns); the load checks them.
 
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@
 #include "tandril/text/lexer/parse_error.h"
 
 // Contexts made by the compiler that nothing refers to are dropped; "main"
-// comes first, then the rest in byte order of their names. The texts go
-// into `arena`; on failure nothing is left in it.
-parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax const& syntax, string_table const& table,
+// comes first, then the rest in byte order of their names. The records take
+// the syntax's contexts, leaving it none; the table is read only here. The
+// records' own texts go into `arena`; on failure nothing is left in it.
+parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax* syntax, string_table const& table,
                                                                memory_arena* arena, std::string const& path);

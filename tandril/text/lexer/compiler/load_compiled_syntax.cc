@@ -33,7 +33,7 @@ std::optional<parse_error> compile_and_link(SyntaxCompileContext* context, std::
     parse_result<ResolvedSyntax> resolved = compile_syntax(context, &out->table, substring(path), 0);
     if (!resolved.ok()) return resolved.error();
     out->resolved = std::move(resolved.value());
-    auto linked = link_resolved_syntax(out->resolved, out->table, &out->arena, path);
+    auto linked = link_resolved_syntax(&out->resolved, out->table, &out->arena, path);
     if (!linked.ok()) return linked.error();
     out->linked = std::move(linked.value());
     return std::nullopt;

@@ -1,12 +1,15 @@
 // Contexts built when first entered: each built context holds what its
 // linked record says, whatever order the contexts are built in, lexing gives
 // the same tokens as a syntax built whole at load, and contexts built from
-// several threads at once are built once. Over the shipped syntaxes and,
-// when fetched, the installed TextMate grammars with their samples.
+// several threads at once are built once; a record's patterns are linked
+// only then, and what the load checks of them before is what they link to.
+// Over the shipped syntaxes and, when fetched, the installed TextMate
+// grammars with their samples.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "core/task_pool.h"
 #include "tandril/text/lexer/build_compiled_context.h"
+#include "tandril/text/lexer/pattern_outline.h"
 #include "tandril/text/lexer/pattern_scope.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/lexer/scope_paths.h"
@@ -195,6 +199,89 @@ TEST_F(built_contexts_on_pool_threads, lexing_builds_only_what_it_enters) {
     size_t const built = built_count(syntax);
     EXPECT_GT(built, at_load);
     EXPECT_LT(built * 10, syntax.contexts.size());
+}
+
+// The records of contexts lexing has not entered hold no linked patterns;
+// building the rest links them all.
+TEST_F(built_contexts_on_pool_threads, patterns_are_linked_only_for_the_contexts_built) {
+    compiler_test::compile_files files;
+    std::vector<grammar_case> const cases = grammar_cases(files);
+    size_t linked_early = 0, linked_late = 0;
+    std::string first_early;
+    for (grammar_case const& c : cases) {
+        CompiledSyntax syntax(c.path);
+        if (!build(files, c.path, &syntax).empty()) continue;
+        for (std::string const& text : c.texts) compiler_test::lexed_tokens(syntax, text);
+        std::vector<LinkedContext const*> waiting;
+        for (auto const& source : syntax.build_sources)
+            for (LinkedContext const* from : source->linked) {
+                if (!source->compiled.at(from)->build_source.load()) continue;
+                if (from->patterns.empty()) {
+                    waiting.push_back(from);
+                } else if (linked_early++ == 0) {
+                    first_early = c.path + " " + from->name;
+                }
+            }
+        build_all_contexts(syntax);
+        for (LinkedContext const* from : waiting) linked_late += from->patterns.empty() ? 0 : 1;
+        EXPECT_EQ(record_differences(syntax), "") << c.path;
+    }
+    EXPECT_EQ(linked_early, 0u) << "first: " << first_early;
+    EXPECT_GT(linked_late, 0u);
+}
+
+// Where the outline of a pattern read before its record is linked differs
+// from the outline of the pattern as linked.
+std::string outline_difference(pattern_outline const& before, pattern_outline const& after) {
+    if (before.action != after.action) return "action";
+    if (std::strcmp(before.match, after.match) != 0) return std::string("regex ") + before.match;
+    if (std::strcmp(before.escape, after.escape) != 0) return std::string("escape ") + before.escape;
+    if (before.branch_point != after.branch_point) return "branch point";
+    if (before.options.flag != after.options.flag) return "flag";
+    if (before.options.capture_limit != after.options.capture_limit)
+        return "group limit " + std::to_string(before.options.capture_limit) + " for " +
+               std::to_string(after.options.capture_limit);
+    return "";
+}
+
+// The load checks every regex by the outlines its linker gives before any
+// pattern is linked: they are those of the patterns it then links.
+TEST_F(built_contexts_on_pool_threads, outlines_before_linking_are_those_of_the_linked_patterns) {
+    compiler_test::compile_files files;
+    std::vector<grammar_case> cases = grammar_cases(files);
+    // A whole-match scope naming a group, which no grammar of the set has.
+    std::string const whole = "Packages/Test/whole.corvane-syntax";
+    files.write(whole,
+        "name: W\nscope: source.w\ncontexts:\n  main:\n    - match: (a)(b)\n      captures:\n"
+        "        0: w.$1\n        2: w.b\n");
+    cases.push_back({whole, {}});
+    size_t compared = 0, unlimited = 0;
+    for (grammar_case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto resolved = files.compile(c.path);
+        ASSERT_TRUE(resolved.ok() || c.path != whole) << resolved.error().message;
+        if (!resolved.ok()) continue;
+        memory_arena arena(4096);
+        auto linked = link_resolved_syntax(&resolved.value(), files.table, &arena, c.path);
+        if (!linked.ok()) continue;
+        std::vector<pattern_outline> before, after;
+        for (LinkedContext* record : linked.value()) {
+            outline_patterns(*record, &before);
+            EXPECT_TRUE(record->patterns.empty()) << record->name;
+            link_patterns(record);
+            outline_patterns(*record, &after);
+            ASSERT_EQ(before.size(), after.size()) << record->name;
+            for (size_t p = 0; p < before.size(); ++p) {
+                ASSERT_EQ(outline_difference(before[p], after[p]), "") << record->name << " pattern " << p;
+                ++compared;
+                if (after[p].action == action_none && after[p].options.capture_limit < 0) ++unlimited;
+            }
+        }
+        free_linked_contexts(linked.value(), arena);
+    }
+    EXPECT_GT(compared, 0u);
+    // Scopes naming groups record every group: some grammar has them.
+    EXPECT_GT(unlimited, 0u);
 }
 
 // A load on the pool makes the root's own-engine program beside the regex

@@ -95,7 +95,7 @@ struct compile_files {
         }
         std::string out = logged(whole_log_lines) + resolved_text(table, resolved.value());
         memory_arena arena(4096);
-        auto linked = link_resolved_syntax(resolved.value(), table, &arena, path);
+        auto linked = link_resolved_syntax(&resolved.value(), table, &arena, path);
         if (!linked.ok()) return out + "link error " + linked.error().message + "\n";
         out += "linked";
         for (LinkedContext const* c : linked.value()) out += std::string(" ") + c->name;

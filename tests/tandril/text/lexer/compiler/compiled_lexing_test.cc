@@ -27,7 +27,7 @@ std::string lexed(compile_files& files, std::string const& text, std::string con
     auto resolved = files.compile(path);
     if (!resolved.ok()) return "compile: " + resolved.error().message;
     memory_arena arena(4096);
-    auto linked = link_resolved_syntax(resolved.value(), files.table, &arena, path);
+    auto linked = link_resolved_syntax(&resolved.value(), files.table, &arena, path);
     if (!linked.ok()) return "link: " + linked.error().message;
     CompiledSyntax syntax(path);
     auto built = compile_syntax_patterns(&syntax, &linked.value(), &arena, path,

@@ -72,7 +72,7 @@ TEST(compiler_cases, link_failures_name_the_syntax_path) {
     fail.branch_point = files.table.intern16("unnumbered");
     syntax.contexts.insert({main_context_id, ResolvedContext{}}).second.patterns.push_back(fail);
     memory_arena arena(4096);
-    auto linked = link_resolved_syntax(syntax, files.table, &arena, "Packages/X/x.corvane-syntax");
+    auto linked = link_resolved_syntax(&syntax, files.table, &arena, "Packages/X/x.corvane-syntax");
     ASSERT_FALSE(linked.ok());
     EXPECT_EQ(linked.error().message, "Packages/X/x.corvane-syntax: no such branch_point unnumbered");
     EXPECT_EQ(arena.allocated_bytes(), 0u);
@@ -202,11 +202,12 @@ TEST(compiler_cases, linking_drops_derived_contexts_nothing_kept_refers_to) {
     add("Named", {});
     add("main", {"$top_level_main"});
     memory_arena arena(4096);
-    auto linked = link_resolved_syntax(syntax, table, &arena, main_path);
+    auto linked = link_resolved_syntax(&syntax, table, &arena, main_path);
     ASSERT_TRUE(linked.ok()) << linked.error().message;
     std::string names;
     for (LinkedContext const* c : linked.value()) names += std::string(c->name) + " ";
     EXPECT_EQ(names, "main #anon_cycle_a #anon_cycle_b Named scope:source.o#main ");
+    link_patterns(linked.value()[0]);
     ASSERT_EQ(linked.value()[0]->patterns.size(), 1u);
     EXPECT_EQ(linked.value()[0]->patterns[0].targets, std::vector<LinkedContext*>{linked.value()[0]});
     free_linked_contexts(linked.value(), arena);

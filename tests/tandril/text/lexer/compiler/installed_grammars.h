@@ -73,7 +73,7 @@ inline std::string build(compiler_test::compile_files& files, std::string const&
     auto resolved = files.compile(path);
     if (!resolved.ok()) return "compile: " + resolved.error().message;
     memory_arena arena(4096);
-    auto linked = link_resolved_syntax(resolved.value(), files.table, &arena, path);
+    auto linked = link_resolved_syntax(&resolved.value(), files.table, &arena, path);
     if (!linked.ok()) return "link: " + linked.error().message;
     auto built = compile_syntax_patterns(syntax, &linked.value(), &arena, path, files.table.string16(resolved.value().scope).str());
     return built.ok() ? std::string() : built.error().message;

@@ -113,7 +113,7 @@ TEST(textmate_suite, grammars_lex_as_the_suite_expects) {
             continue;
         }
         memory_arena arena(4096);
-        auto linked = link_resolved_syntax(resolved.value(), files.table, &arena, path);
+        auto linked = link_resolved_syntax(&resolved.value(), files.table, &arena, path);
         ASSERT_TRUE(linked.ok()) << c.desc << ": " << linked.error().message;
         CompiledSyntax syntax(path);
         auto built = compile_syntax_patterns(&syntax, &linked.value(), &arena, path, files.table.string16(resolved.value().scope).str());
