@@ -120,6 +120,9 @@ inline bool find_basic_hash_table_slot(unsigned char const* ctrl, T const* slots
     using namespace hash_table_detail;
     unsigned char const tag = tag_of(hash);
     unsigned pos = static_cast<unsigned>(hash) & mask;
+    // The slot lies at pos more often than not: in a large table its load
+    // then overlaps the control bytes' instead of waiting for their match.
+    __builtin_prefetch(slots - 1 - pos);
     for (unsigned step = 0;;) {
         group g(ctrl + pos);
         // Both masks up front: plain integers survive the equality calls.
