@@ -107,6 +107,9 @@ using group = sse2_group;
 using group = portable_group;
 #endif
 
+// The bytes of slots past which a probe loads its first slot early.
+inline constexpr unsigned long early_slot_load_bytes = 512 * 1024;
+
 inline unsigned lowest_bit(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
 
 }  // namespace hash_table_detail
@@ -120,6 +123,11 @@ inline bool find_basic_hash_table_slot(unsigned char const* ctrl, T const* slots
     using namespace hash_table_detail;
     unsigned char const tag = tag_of(hash);
     unsigned pos = static_cast<unsigned>(hash) & mask;
+    // The slot lies at pos more often than not: in a table past the nearer
+    // caches its load then overlaps the control bytes' instead of waiting for
+    // their match. In a smaller one a miss's wasted load costs more than the
+    // early start saves.
+    if (mask >= early_slot_load_bytes / sizeof(T)) __builtin_prefetch(slots - 1 - pos);
     for (unsigned step = 0;;) {
         group g(ctrl + pos);
         // Both masks up front: plain integers survive the equality calls.

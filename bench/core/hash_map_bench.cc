@@ -2,7 +2,8 @@
 // value: hits in random order, against absl's flat_hash_map with its own
 // hash. The keys are hashed with hash_integer, as the program's tables of
 // integer keys are. Apart, the two take turns pass by pass, their ratio
-// beside its goal.
+// taken turn by turn beside its goal ("medians_over" is the ratio of the two
+// medians).
 
 #include <benchmark/benchmark.h>
 
@@ -100,8 +101,9 @@ void bm_find_hit_alternating(benchmark::State& state) {
     take_turns(state, find_ours, find_theirs, &mine, &peer);
     state.counters["ours_median_ms"] = at_percent(mine, 50);
     state.counters["absl_median_ms"] = at_percent(peer, 50);
-    auto const over = [&](std::size_t percent) { return at_percent(mine, percent) / at_percent(peer, percent); };
-    goals.add("ours_over_absl", over(50), over(90), 1.0);
+    state.counters["medians_over"] = at_percent(mine, 50) / at_percent(peer, 50);
+    std::vector<double> const ratios = turn_ratios(mine, peer);
+    goals.add("ours_over_absl", at_percent(ratios, 50), at_percent(ratios, 90), 1.0);
 }
 
 }  // namespace

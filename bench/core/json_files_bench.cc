@@ -155,17 +155,6 @@ void bm_rapidjson_full_precision(benchmark::State& state, std::string const& nam
     bm_rapidjson<rapidjson_lenient | rapidjson::kParseFullPrecisionFlag>(state, name);
 }
 
-// Ours over the peer's in each turn. The two parses of a turn run moments
-// apart, while this machine's speed flips for seconds at a time (both sides
-// take about 1.5 times as long in its slow state): across a run, a ratio of
-// the two medians could set ours in one state against the peer's in the
-// other.
-std::vector<double> turn_ratios(std::vector<double> const& mine, std::vector<double> const& theirs) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < mine.size(); ++i) ratios.push_back(mine[i] / theirs[i]);
-    return ratios;
-}
-
 // Each parse is timed with the freeing of its tree, the peer's in its own
 // process; the ratio is taken turn by turn ("medians_over" is the ratio of
 // the two medians).

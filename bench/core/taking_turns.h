@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstddef>
 #include <vector>
 
 // Milliseconds `run` took; negative when it answered false.
@@ -39,4 +40,15 @@ bool take_turns(benchmark::State& state, Ours ours, Peer peer, std::vector<doubl
                 std::vector<double>* theirs) {
     return take_timed_turns(
         state, [&] { return ms_of(ours); }, [&] { return ms_of(peer); }, mine, theirs);
+}
+
+// Ours over the peer's in each turn. The two runs of a turn take place
+// moments apart, while this machine's speed flips for seconds at a time
+// (both sides take about 1.5 times as long in its slow state): across a run,
+// a ratio of the two medians could set ours in one state against the peer's
+// in the other.
+inline std::vector<double> turn_ratios(std::vector<double> const& mine, std::vector<double> const& theirs) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < mine.size(); ++i) ratios.push_back(mine[i] / theirs[i]);
+    return ratios;
 }

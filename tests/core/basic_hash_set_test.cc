@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <random>
@@ -105,6 +107,34 @@ TEST(basic_hash_set, groups_wrap_around_the_end) {
     EXPECT_EQ(set.find(key_at(0, 99)), set.end().position());
     set.insert(key_at(0, 99));
     EXPECT_EQ(set.find(key_at(0, 99)), 5u);
+}
+
+// Keys that all start in the last slot, whatever the capacity: every probe
+// wraps through the mirrored bytes into slot 0 and on around the end, and
+// each growth moves the whole crowd to the new last slot. Each key must stay
+// findable, once, through every growth and in a copy.
+TEST(basic_hash_set, keys_crowding_the_last_group_survive_every_growth) {
+    auto const key_of = [](unsigned long n) { return 0xffffful | (n % 128) << 57 | (n / 128) << 20; };
+    using table_type = basic_hash_set<std::pair<unsigned long, int>, identity_traits>;
+    table_type map;
+    for (unsigned long n = 0; n < 600; ++n) {
+        map.insert({key_of(n), static_cast<int>(n)});
+        ASSERT_EQ(map.size(), n + 1);
+        table_type const copy(map);
+        for (table_type const* table : std::initializer_list<table_type const*>{&map, &copy}) {
+            for (unsigned long k = 0; k <= n; ++k) {
+                unsigned slot = table->find(key_of(k));
+                ASSERT_NE(slot, table->end().position()) << "key " << k << " of " << n + 1;
+                ASSERT_EQ(table->at(slot).second, static_cast<int>(k));
+            }
+            ASSERT_EQ(table->find(key_of(n + 1)), table->end().position()) << n + 1 << " keys";
+            std::vector<int> seen;
+            for (auto const& entry : *table) seen.push_back(entry.second);
+            std::sort(seen.begin(), seen.end());
+            ASSERT_EQ(seen.size(), n + 1);
+            for (unsigned long k = 0; k <= n; ++k) ASSERT_EQ(seen[k], static_cast<int>(k)) << "in the iteration";
+        }
+    }
 }
 
 TEST(basic_hash_set, reserve_rounds_up_to_a_power_of_two_of_at_least_8) {
