@@ -27,19 +27,36 @@ namespace vcs_test {
 class recording_source final : public vcs_data_source {
 public:
     void refresh_tree() override { ++refreshes; }
-    void begin_changes() override { ++batches; }
-    void file_changed(catalogue_file* f, int64_t, uint64_t) override {
+    // Only the repository's redraws (position -1) are kept: the catalogue
+    // also tells this listener of rows whose size or time its own watch saw
+    // change, whenever its listing lands.
+    void begin_changes() override { batch_told = false; }
+    void file_changed(catalogue_file* f, int64_t position, uint64_t) override {
+        if (position != -1) return;
         string_buffer path;
         f->path(&path);
         files.push_back(path.str());
+        count_batch();
     }
-    void dir_changed(catalogue_dir* d, int64_t, uint64_t) override { dirs.push_back(d->path.str()); }
+    void dir_changed(catalogue_dir* d, int64_t position, uint64_t) override {
+        if (position != -1) return;
+        dirs.push_back(d->path.str());
+        count_batch();
+    }
     bool saw_file(std::string const& path) const { return std::count(files.begin(), files.end(), path) != 0; }
     bool saw_dir(std::string const& path) const { return std::count(dirs.begin(), dirs.end(), path) != 0; }
 
     int refreshes = 0;
+    // Batches that carried a redraw.
     int batches = 0;
     std::vector<std::string> files, dirs;
+
+private:
+    void count_batch() {
+        if (!batch_told) ++batches;
+        batch_told = true;
+    }
+    bool batch_told = false;
 };
 
 class recording_repo_listener final : public git_repo_listener {
