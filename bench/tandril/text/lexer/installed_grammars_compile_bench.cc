@@ -11,20 +11,17 @@
 #include <optional>
 #include <string>
 
+#include "bench/tandril/text/lexer/per_grammar_benchmarks.h"
 #include "bench/tandril/text/lexer/timed_runs.h"
 #include "core/task_pool.h"
 #include "tandril/text/lexer/plist_key_table.h"
-#include "tests/tandril/text/lexer/compiler/installed_grammars.h"
 
 namespace {
 
 using namespace installed_grammars;
 
 void compile_phase(benchmark::State& state, std::string const& language) {
-    if (!fs::exists(grammar_dir() / "LICENSE")) {
-        state.SkipWithError("no fetched grammars (tests/tandril/text/lexer/textmate_grammars/fetch)");
-        return;
-    }
+    if (!grammars_fetched(state)) return;
     init_core();
     register_plist_keys();
     if (!global_task_pool()) init_task_pool();
@@ -45,12 +42,6 @@ void compile_phase(benchmark::State& state, std::string const& language) {
     if (!built || !resolved->ok()) state.SkipWithError("a grammar does not compile");
 }
 
-int const registered = [] {
-    for (sample_set const& s : sample_sets)
-        benchmark::RegisterBenchmark(("installed_grammars_compile/" + std::string(s.language)).c_str(), compile_phase,
-                                     std::string(s.language))
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-    return 0;
-}();
+int const registered = register_per_grammar("installed_grammars_compile", compile_phase, 20);
 
 }  // namespace

@@ -10,22 +10,19 @@
 #include <optional>
 #include <string>
 
+#include "bench/tandril/text/lexer/per_grammar_benchmarks.h"
 #include "bench/tandril/text/lexer/timed_runs.h"
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/parse_plist_xml.h"
 #include "tandril/text/lexer/plist_key_table.h"
 #include "tandril/text/lexer/read_tmlanguage.h"
-#include "tests/tandril/text/lexer/compiler/installed_grammars.h"
 
 namespace {
 
 using namespace installed_grammars;
 
 void convert_grammar(benchmark::State& state, std::string const& language) {
-    if (!fs::exists(grammar_dir() / "LICENSE")) {
-        state.SkipWithError("no fetched grammars (tests/tandril/text/lexer/textmate_grammars/fetch)");
-        return;
-    }
+    if (!grammars_fetched(state)) return;
     init_core();
     register_plist_keys();
     std::string const path = grammar_path(language);
@@ -49,12 +46,6 @@ void convert_grammar(benchmark::State& state, std::string const& language) {
     if (!accepted || !converted->ok()) state.SkipWithError("a grammar is refused");
 }
 
-int const registered = [] {
-    for (sample_set const& s : sample_sets)
-        benchmark::RegisterBenchmark(("tmlanguage_conversion/" + std::string(s.language)).c_str(), convert_grammar,
-                                     std::string(s.language))
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
-    return 0;
-}();
+int const registered = register_per_grammar("tmlanguage_conversion", convert_grammar, 50);
 
 }  // namespace
