@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tandril/text/lexer/compile_string_table.h"
+#include "tandril/text/lexer/free_on_pool.h"
 #include "tandril/text/lexer/plist_getters.h"
 #include "tandril/text/lexer/read_plist.h"
 
@@ -51,6 +52,7 @@ parse_result<SyntaxDefinition> convert_plist(plist_result const& root, plist_key
     auto grammar = read_tm_grammar(file, root.value(), keys, names);
     if (!grammar.ok()) return in_file(grammar.error());
     auto definition = convert_tm_grammar(grammar.value(), file, names);
+    free_on_pool(std::move(grammar.value()));
     if (!definition.ok()) return in_file(definition.error());
     return definition;
 }

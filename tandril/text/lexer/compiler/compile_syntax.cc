@@ -8,6 +8,7 @@
 #include "tandril/text/lexer/compiler/pattern_variables.h"
 #include "tandril/text/lexer/compiler/referenced_syntax.h"
 #include "tandril/text/lexer/compiler/resolve_patterns.h"
+#include "tandril/text/lexer/free_on_pool.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ parse_result<ResolvedSyntax> compile_read_syntax(SyntaxCompileContext* context, 
     for (auto const& [name, record] : in_name_order(definition.contexts, *table))
         add_context(&state, name, std::move(*record));
     if (auto failure = resolve_worklist(&state, &out)) return *failure;
+    free_on_pool(std::move(state.storage));
+    free_on_pool(std::move(state.lists));
     if (auto full = check_compile_table_room(*table)) return *full;
     return out;
 }
