@@ -52,7 +52,6 @@ parse_result<SyntaxDefinition> convert_plist(plist_result const& root, plist_key
     auto grammar = read_tm_grammar(file, root.value(), keys, names);
     if (!grammar.ok()) return in_file(grammar.error());
     auto definition = convert_tm_grammar(grammar.value(), file, names);
-    free_on_pool(std::move(grammar.value()));
     if (!definition.ok()) return in_file(definition.error());
     return definition;
 }

@@ -9,17 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "core/memory_arena.h"
 #include "core/string_table.h"
 #include "tandril/text/lexer/syntax_compile_context.h"
 #include "tandril/text/lexer/syntax_definition.h"
 
 struct compile_state {
-    compile_state(SyntaxCompileContext* context, string_table* table, text_id_map<uint32_t>* branch_points)
-        : context(context), table(table), branch_points(branch_points) {}
+    compile_state(SyntaxCompileContext* context, string_table* table, text_id_map<uint32_t>* branch_points,
+                  memory_arena* id_lists)
+        : context(context), table(table), branch_points(branch_points), id_lists(id_lists) {}
 
     SyntaxCompileContext* context;
     string_table* table;
     text_id_map<uint32_t>* branch_points;
+    memory_arena* id_lists;  // the resolved patterns' (resolved_ids.h)
     text_id_map<ContextDefinition*> contexts;
     std::vector<std::pair<uint16_t, ContextDefinition*>> worklist;
     // A context name as the compile knows it (referenced_context_name):

@@ -58,12 +58,10 @@ parse_result<ResolvedSyntax> compile_read_syntax(SyntaxCompileContext* context, 
     if (flags & compile_header_only) return out;
 
     if (auto failure = expand_definition_patterns(&definition, variables, table)) return *failure;
-    compile_state state(context, table, &out.branch_points);
+    compile_state state(context, table, &out.branch_points, &out.id_lists);
     for (auto const& [name, record] : in_name_order(definition.contexts, *table))
         add_context(&state, name, std::move(*record));
     if (auto failure = resolve_worklist(&state, &out)) return *failure;
-    free_on_pool(std::move(state.storage));
-    free_on_pool(std::move(state.lists));
     if (auto full = check_compile_table_room(*table)) return *full;
     return out;
 }

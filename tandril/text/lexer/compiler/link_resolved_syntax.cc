@@ -92,10 +92,11 @@ bool enters_contexts(PatternAction action) {
 class deferred_linker final : public pattern_linker {
 public:
     deferred_linker(ResolvedSyntax* syntax, string_table const& table)
-        : contexts(std::move(syntax->contexts)), branch_points(syntax->branch_points), table(&table),
-          pooled(table.size() + 1, nullptr) {}
+        : contexts(std::move(syntax->contexts)), id_lists(std::move(syntax->id_lists)),
+          branch_points(syntax->branch_points), table(&table), pooled(table.size() + 1, nullptr) {}
 
     text_id_map<ResolvedContext> const contexts;
+    memory_arena const id_lists;  // what the contexts' patterns list
 
     void add(uint16_t name, ResolvedContext const* from, LinkedContext* record) {
         linked.insert({name, record});
@@ -181,7 +182,7 @@ private:
         return pool.intern(substring(std::string(scope) + " " + whole));
     }
 
-    std::vector<char const*> texts(std::vector<uint16_t>::const_iterator begin, std::vector<uint16_t>::const_iterator end) {
+    std::vector<char const*> texts(resolved_ids::iterator begin, resolved_ids::iterator end) {
         std::vector<char const*> out;
         out.reserve(static_cast<size_t>(end - begin));
         for (auto id = begin; id != end; ++id) out.push_back(text(*id));

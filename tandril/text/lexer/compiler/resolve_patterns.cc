@@ -1,5 +1,6 @@
 #include "tandril/text/lexer/compiler/resolve_patterns.h"
 
+#include <span>
 #include <string>
 
 #include "core/log.h"
@@ -16,16 +17,23 @@ void log_missing_include(compile_state const& state, PatternDefinition const& in
                  << (include.source == no_text ? std::string("NULL") : std::to_string(include.source)) << ")";
 }
 
+std::span<uint16_t> ids_of(compile_state* state, std::vector<LocatedString> const& texts) {
+    std::span<uint16_t> const ids = resolved_id_room(state->id_lists, texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) ids[i] = texts[i].id;
+    return ids;
+}
+
 parse_result<ResolvedPattern> convert_match(compile_state* state, PatternDefinition const& p) {
     ResolvedPattern out;
     out.match = p.match.id;
     out.scope = p.scope.id;
-    out.captures = text_ids(p.captures);
+    out.captures = ids_of(state, p.captures);
     out.action = p.action;
-    out.targets = text_ids(p.targets);
+    std::span<uint16_t> const targets = ids_of(state, p.targets);
+    out.targets = targets;
     out.embed_scope = p.embed_scope.id;
     out.escape = p.escape.id;
-    out.escape_captures = text_ids(p.escape_captures);
+    out.escape_captures = ids_of(state, p.escape_captures);
     out.branch_point = p.branch_point.id;
     out.pop = p.pop;
     text_id_map<uint32_t>& branch_points = *state->branch_points;
@@ -39,7 +47,7 @@ parse_result<ResolvedPattern> convert_match(compile_state* state, PatternDefinit
     if (p.action == action_branch && p.targets.size() < 2)
         return parse_error{p.match.location, "", "at least two targets are required for branch"};
     if (p.action != action_embed) {
-        for (uint16_t& target : out.targets) {
+        for (uint16_t& target : targets) {
             auto named = referenced_context_name(state, target);
             if (!named.ok()) return named.error();
             target = named.value();
@@ -51,7 +59,7 @@ parse_result<ResolvedPattern> convert_match(compile_state* state, PatternDefinit
     auto copy = apply_with_prototype(state, out.targets.back(), &p.with_prototype,
                                      with_prototype_hash(p.with_prototype, *state->table));
     if (!copy.ok()) return copy.error();
-    out.targets.back() = copy.value();
+    targets.back() = copy.value();
     return out;
 }
 

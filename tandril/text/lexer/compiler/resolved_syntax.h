@@ -7,20 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "core/memory_arena.h"
 #include "core/string_table.h"
+#include "tandril/text/lexer/compiler/resolved_ids.h"
 #include "tandril/text/lexer/source_location.h"
 #include "tandril/text/lexer/syntax_definition.h"
 
 struct ResolvedPattern {
     uint16_t match = no_text;
     uint16_t scope = no_text;
-    std::vector<uint16_t> captures;  // by group number
+    resolved_ids captures;  // by group number
     uint32_t action = action_none;
     // Full context names; for an embed of another file, the reference.
-    std::vector<uint16_t> targets;
+    resolved_ids targets;
     uint16_t embed_scope = no_text;
     uint16_t escape = no_text;
-    std::vector<uint16_t> escape_captures;
+    resolved_ids escape_captures;
     uint16_t branch_point = no_text;
     int32_t pop = 0;
 };
@@ -45,6 +47,8 @@ struct ResolvedSyntax {
     std::vector<uint16_t> hidden_file_extensions;
     bool hidden = false;
     text_id_map<ResolvedContext> contexts;
+    // The patterns' id lists; they go with the contexts.
+    memory_arena id_lists{1ul << 14};
     // Branch-point name to branch id; no_text is always there with id 0.
     text_id_map<uint32_t> branch_points;
 };

@@ -5,6 +5,7 @@
 // failure).
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace compiler_test {
 
 constexpr char main_path[] = "Packages/M/m.corvane-syntax";
 
-inline std::string joined(string_table const& table, std::vector<uint16_t> const& ids) {
+inline std::string joined(string_table const& table, std::span<uint16_t const> ids) {
     std::string out;
     for (size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + table.string16(ids[i]).str();
     return out;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "tests/tandril/text/lexer/compiler/compile_fixture.h"
@@ -186,7 +187,9 @@ TEST(compiler_cases, linking_drops_derived_contexts_nothing_kept_refers_to) {
         for (char const* target : targets) {
             ResolvedPattern push;
             push.action = action_push;
-            push.targets = {table.intern16(target)};
+            std::span<uint16_t> const ids = resolved_id_room(&syntax.id_lists, 1);
+            ids[0] = table.intern16(target);
+            push.targets = ids;
             context.patterns.push_back(push);
         }
         syntax.contexts.insert({table.intern16(name), context});
