@@ -8,11 +8,13 @@
 #include "tandril/text/lexer/compiler/pattern_variables.h"
 #include "tandril/text/lexer/compiler/referenced_syntax.h"
 #include "tandril/text/lexer/compiler/resolve_patterns.h"
-#include "tandril/text/lexer/free_on_pool.h"
 
 namespace {
 
 std::optional<parse_error> resolve_worklist(compile_state* state, ResolvedSyntax* out) {
+    // Each context is flattened here, then copied at its size: the room
+    // grows once for the compile, not for every context.
+    std::vector<ResolvedPattern> flattened;
     for (size_t i = 0; i < state->worklist.size(); ++i) {
         auto const [name, context] = state->worklist[i];
         ResolvedContext resolved;
@@ -22,15 +24,17 @@ std::optional<parse_error> resolve_worklist(compile_state* state, ResolvedSyntax
         resolved.meta_content_scope = context->meta_content_scope.id;
         resolved.clear_scopes = context->clear_scopes;
         resolved.version = context->version;
-        if (auto failure = resolve_patterns(state, context->extra_patterns, &resolved, 0)) return failure;
+        flattened.clear();
+        if (auto failure = resolve_patterns(state, context->extra_patterns, &flattened, 0)) return failure;
         if (context->meta_include_prototype && context->meta_prototype != no_text) {
             ContextDefinition const* prototype = state->find(context->meta_prototype);
             if (!prototype)
                 return parse_error{{}, "", "unknown prototype " + state->table->string16(context->meta_prototype).str()};
-            if (auto failure = resolve_patterns(state, prototype->patterns, &resolved, 0)) return failure;
+            if (auto failure = resolve_patterns(state, prototype->patterns, &flattened, 0)) return failure;
         }
-        if (auto failure = resolve_patterns(state, context->patterns, &resolved, 0)) return failure;
+        if (auto failure = resolve_patterns(state, context->patterns, &flattened, 0)) return failure;
         if (auto full = check_compile_table_room(*state->table)) return full;
+        resolved.patterns.assign(flattened.begin(), flattened.end());
         out->contexts.insert({name, std::move(resolved)});
     }
     return std::nullopt;

@@ -5,7 +5,6 @@
 
 #include "core/log.h"
 #include "tandril/text/lexer/compile_string_table.h"
-#include "tandril/text/lexer/compiler/compile_texts.h"
 #include "tandril/text/lexer/compiler/referenced_syntax.h"
 #include "tandril/text/lexer/compiler/with_prototype.h"
 
@@ -66,7 +65,7 @@ parse_result<ResolvedPattern> convert_match(compile_state* state, PatternDefinit
 }  // namespace
 
 std::optional<parse_error> resolve_patterns(compile_state* state, std::vector<PatternDefinition> const& patterns,
-                                            ResolvedContext* out, int depth) {
+                                            std::vector<ResolvedPattern>* out, int depth) {
     if (depth >= max_include_depth) return parse_error{{}, "", "stack overflow, it's likely there's an include loop"};
     for (size_t i = 0; i < patterns.size(); ++i) {
         PatternDefinition const& entry = patterns[i];
@@ -75,7 +74,7 @@ std::optional<parse_error> resolve_patterns(compile_state* state, std::vector<Pa
         if (entry.kind == PatternDefinition::kind_match) {
             auto converted = convert_match(state, entry);
             if (!converted.ok()) return converted.error();
-            out->patterns.push_back(std::move(converted.value()));
+            out->push_back(converted.value());
             continue;
         }
         auto named = referenced_context_name(state, entry.include.id);

@@ -1,5 +1,5 @@
 #pragma once
-// Flattening one pattern list into a resolved context: includes are
+// Flattening one pattern list onto a resolved context's patterns: includes are
 // replaced by the patterns of the context they name (with its prototype
 // when asked), match entries are converted with their targets checked,
 // references to other files loaded and branch points numbered, and a
@@ -18,4 +18,4 @@ constexpr int max_include_depth = 256;
 constexpr unsigned long max_visited_pattern_entries = 1ul << 21;
 
 std::optional<parse_error> resolve_patterns(compile_state* state, std::vector<PatternDefinition> const& patterns,
-                                            ResolvedContext* out, int depth);
+                                            std::vector<ResolvedPattern>* out, int depth);

@@ -16,4 +16,7 @@ struct resolved_ids : std::span<uint16_t const> {
 };
 
 // Room for `count` ids in `lists`, to be filled in; none for an empty list.
-std::span<uint16_t> resolved_id_room(memory_arena* lists, size_t count);
+inline std::span<uint16_t> resolved_id_room(memory_arena* lists, size_t count) {
+    if (count == 0) return {};
+    return {static_cast<uint16_t*>(lists->alloc(alignof(uint16_t), count * sizeof(uint16_t))), count};
+}
