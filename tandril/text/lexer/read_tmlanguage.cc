@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "tandril/text/lexer/compile_string_table.h"
-#include "tandril/text/lexer/free_on_pool.h"
 #include "tandril/text/lexer/plist_getters.h"
 #include "tandril/text/lexer/read_plist.h"
 
@@ -36,7 +35,7 @@ parse_result<LocatedString> include_target(substring text, string_table* names) 
     if (text.begins_with("#")) return located(names->intern16(repository_context_name(text.substr(1).str())));
     if (text == substring("$self")) return located(main_context_id);
     if (text == substring("$base")) return located(top_level_main_id);
-    if (text.begins_with("$")) return plist_error("Unknown include " + text.str());
+    if (tm_include_refused(text)) return plist_error("Unknown include " + text.str());
     return located(names->intern16("scope:" + text.str()));
 }
 

@@ -49,6 +49,10 @@ std::string tm_key_path(tm_place const& place) {
     return path + place.key.str();
 }
 
+bool tm_include_refused(substring include) {
+    return include.begins_with("$") && include != substring("$self") && include != substring("$base");
+}
+
 parse_error refused_at(parse_error error, std::string const& place) {
     if (!place.empty()) error.message += " at key " + place;
     return error;
@@ -128,7 +132,8 @@ parse_result<TmRulePointer> read_tm_rule(uint16_t file, plist_value const& value
     } else if (d.find(plist_key_include)) {
         auto include = required(d, plist_key_include, keys, names, place);
         if (!include.ok()) return include.error();
-        rule->include.emplace(TmIncludeRule{include.value(), tm_key_path(below(place, "include"))});
+        bool const refused = tm_include_refused(names->string16(include.value()));
+        rule->include.emplace(TmIncludeRule{include.value(), refused ? tm_key_path(below(place, "include")) : ""});
     } else if (d.find(plist_key_begin)) {
         TmBeginEndRule& begin_end = rule->begin_end.emplace();
         struct text_field {

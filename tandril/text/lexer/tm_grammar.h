@@ -31,8 +31,14 @@ struct TmMatchRule {
 
 struct TmIncludeRule {
     uint16_t include = no_text;
-    std::string place;  // the include's key path, for the conversion's refusal
+    // The include's key path when the conversion refuses it, else empty:
+    // most grammars refuse none, so the paths are not written out.
+    std::string place;
 };
+
+// Whether the conversion refuses the include: "$" and a name other than
+// "self" and "base".
+bool tm_include_refused(substring include);
 
 struct TmBeginEndRule {
     uint16_t begin = no_text;
