@@ -216,4 +216,33 @@ TEST(compiler_cases, linking_drops_derived_contexts_nothing_kept_refers_to) {
     free_linked_contexts(linked.value(), arena);
 }
 
+// Contexts are linked when first built, long after the resolved syntax is
+// gone: the linker must keep the patterns' id lists, not only the contexts.
+TEST(compiler_cases, linked_patterns_read_their_lists_after_the_resolved_syntax_is_gone) {
+    compile_files files;
+    files.write(main_path, file_with("  main:\n    - match: (a)(b)\n      captures:\n        1: one.m\n        2: two.m\n"
+                                     "      push: [other, main]\n  other:\n    - match: c\n      pop: true\n"));
+    memory_arena arena(4096);
+    parse_result<std::vector<LinkedContext*>> linked = parse_error{};
+    {
+        parse_result<ResolvedSyntax> resolved = files.compile();
+        ASSERT_TRUE(resolved.ok()) << resolved.error().message;
+        ResolvedSyntax moved = std::move(resolved.value());
+        linked = link_resolved_syntax(&moved, files.table, &arena, main_path);
+        ASSERT_TRUE(linked.ok()) << linked.error().message;
+        EXPECT_EQ(moved.id_lists.allocated_bytes(), 0u) << "the lists went with the contexts";
+    }
+    LinkedContext* main = linked.value()[0];
+    link_patterns(main);
+    ASSERT_EQ(main->patterns.size(), 1u);
+    LinkedPattern const& push = main->patterns[0];
+    ASSERT_EQ(push.captures.size(), 2u);
+    EXPECT_STREQ(push.captures[0], "one.m");
+    EXPECT_STREQ(push.captures[1], "two.m");
+    ASSERT_EQ(push.targets.size(), 2u);
+    EXPECT_STREQ(push.targets[0]->name, "other");
+    EXPECT_EQ(push.targets[1], main);
+    free_linked_contexts(linked.value(), arena);
+}
+
 }  // namespace
