@@ -41,20 +41,23 @@ parse_result<SyntaxDefinition> read_definition_to_resolve(SyntaxCompileContext* 
     return read;
 }
 
-uint16_t prefix_context_name(substring prefix, uint16_t name, string_table* table) {
+uint16_t context_name_prefixer::name(uint16_t name) {
+    if (unsigned const found = prefixed.find(name); found != prefixed.end().position()) return prefixed.at(found).second;
     substring const text = table->string16(name);
-    if (name == top_level_main_id || is_external_reference(text).external) return name;
-    return intern_text(table, prefix.str() + text.str());
+    uint16_t const full_name =
+        name == top_level_main_id || is_external_reference(text).external ? name : intern_text(table, prefix.str() + text.str());
+    prefixed.insert({name, full_name});
+    return full_name;
 }
 
-void prefix_pattern_names(substring prefix, std::vector<PatternDefinition>* patterns, string_table* table) {
+void context_name_prefixer::patterns(std::vector<PatternDefinition>* patterns) {
     for (PatternDefinition& pattern : *patterns) {
         if (pattern.kind == PatternDefinition::kind_include) {
-            pattern.include.id = prefix_context_name(prefix, pattern.include.id, table);
+            pattern.include.id = name(pattern.include.id);
             continue;
         }
-        for (LocatedString& target : pattern.targets) target.id = prefix_context_name(prefix, target.id, table);
-        prefix_pattern_names(prefix, &pattern.with_prototype, table);
+        for (LocatedString& target : pattern.targets) target.id = name(target.id);
+        this->patterns(&pattern.with_prototype);
     }
 }
 
@@ -98,12 +101,12 @@ parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t ref
     main.meta_content_scope = definition.scope;
     main.generated = true;
 
+    context_name_prefixer names{substring(prefix), table};
     text_id_map<ContextDefinition*> prefixed;
     for (auto const& [name, context] : definition.contexts) {
-        prefix_pattern_names(prefix, &context->extra_patterns, table);
-        if (context->meta_prototype != no_text)
-            context->meta_prototype = prefix_context_name(prefix, context->meta_prototype, table);
-        prefix_pattern_names(prefix, &context->patterns, table);
+        names.patterns(&context->extra_patterns);
+        if (context->meta_prototype != no_text) context->meta_prototype = names.name(context->meta_prototype);
+        names.patterns(&context->patterns);
         prefixed.insert({intern_text(table, prefix + table->string16(name).str()), context});
     }
     definition.contexts = std::move(prefixed);

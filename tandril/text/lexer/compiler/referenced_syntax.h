@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/string_table.h"
 #include "core/substring.h"
 #include "tandril/text/lexer/compiler/compile_state.h"
 #include "tandril/text/lexer/parse_error.h"
@@ -27,10 +28,18 @@ parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t ref
 // load_referenced_syntax's answer; each name is worked out once a compile.
 parse_result<uint16_t> referenced_context_name(compile_state* state, uint16_t name);
 
+// The names of one loaded file's contexts under its prefix:
 // "$top_level_main" and references to other files stay as they are; any
-// other name gets the prefix.
-uint16_t prefix_context_name(substring prefix, uint16_t name, string_table* table);
-void prefix_pattern_names(substring prefix, std::vector<PatternDefinition>* patterns, string_table* table);
+// other name gets the prefix. Each name is prefixed once: the file's
+// patterns name the same contexts over and over.
+struct context_name_prefixer {
+    substring prefix;
+    string_table* table;
+    text_id_map<uint16_t> prefixed = {};
+
+    uint16_t name(uint16_t name);
+    void patterns(std::vector<PatternDefinition>* patterns);
+};
 
 // The stand-in for a file that cannot be read.
 SyntaxDefinition plain_text_fallback_definition(string_table* table);
