@@ -1,5 +1,6 @@
 #include "tandril/text/lexer/tm_grammar.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -34,6 +35,13 @@ parse_result<uint16_t> optional(plist_dictionary const& d, uint32_t key, plist_k
 
 // As atoi reads it, without its overflow: far out of range stays out of range.
 long capture_group(substring text) {
+    // Plain group numbers, nearly every key, need no copy of the text.
+    if (!text.empty() && text.length() <= 9 &&
+        std::all_of(text.begin, text.end, [](char c) { return c >= '0' && c <= '9'; })) {
+        long number = 0;
+        for (char const* c = text.begin; c != text.end; ++c) number = number * 10 + (*c - '0');
+        return number;
+    }
     std::string digits = text.str();
     long long number = std::strtoll(digits.c_str(), nullptr, 10);
     return number > 0x7fffffff ? 0x7fffffff : number < -0x7fffffff ? -0x7fffffff : static_cast<long>(number);
