@@ -211,6 +211,35 @@ TEST_F(tmlanguage_test, captures_fill_groups_by_number) {
     EXPECT_EQ(texts(main.patterns[3].captures), "<none>,last");
 }
 
+TEST_F(tmlanguage_test, capture_keys_are_read_as_atoi_reads_them) {
+    // Plain numbers take a shorter way than other keys; both must agree.
+    struct key_case {
+        char const* key;
+        char const* captures;  // of the match, or the refusal
+    } const cases[] = {
+        {"3", "<none>,<none>,<none>,s"},
+        {"003", "<none>,<none>,<none>,s"},
+        {" 3", "<none>,<none>,<none>,s"},
+        {"+3", "<none>,<none>,<none>,s"},
+        {"3x", "<none>,<none>,<none>,s"},
+        {"x3", "s"},
+        {"257", "refused"},
+        {"000000257", "refused"},
+        {"0000000003", "<none>,<none>,<none>,s"},
+        {"999999999", "refused"},
+        {"99999999999999999999", "refused"},
+        {"-0", "s"},
+    };
+    for (key_case const& c : cases) {
+        std::string const rule = std::string("<dict><key>match</key><string>m</string><key>captures</key><dict><key>") +
+                                 c.key + "</key><dict><key>name</key><string>s</string></dict></dict></dict>";
+        parse_result<SyntaxDefinition> read = convert(patterns(rule));
+        std::string const captures =
+            read.ok() ? texts(context(read.value(), "main").patterns[0].captures) : std::string("refused");
+        EXPECT_EQ(captures, c.captures) << "key \"" << c.key << "\"";
+    }
+}
+
 TEST_F(tmlanguage_test, includes_map_to_context_references) {
     struct include_case {
         char const* include;
