@@ -2,12 +2,10 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "core/path_functions.h"
 #include "tandril/text/lexer/compiled_cache_path.h"
 #include "tandril/text/lexer/corvane_syntax_reader.h"
-#include "tandril/text/lexer/free_on_pool.h"
 #include "tandril/text/lexer/read_tmlanguage.h"
 #include "tandril/text/lexer/syntax_dependencies.h"
 
@@ -226,13 +224,10 @@ parse_result<SyntaxDefinition> read_syntax_definition(SyntaxCompileContext* cont
         }
     }
     ++context->parsed_definitions;
-    parse_result<SyntaxDefinition> read = [&] {
-        if (extension(path) == substring("corvane-syntax")) return read_corvane_syntax(context, table, path);
-        SP<parsed_plist> ahead = take_read_ahead_plist(context, path);
-        parse_result<SyntaxDefinition> converted = read_tmlanguage(context->resources, table, path, ahead.get());
-        free_on_pool(std::move(ahead));
-        return converted;
-    }();
+    parse_result<SyntaxDefinition> read = extension(path) == substring("corvane-syntax")
+                                              ? read_corvane_syntax(context, table, path)
+                                              : read_tmlanguage(context->resources, table, path,
+                                                                take_read_ahead_plist(context, path).get());
     if (!read.ok()) return read;
     SyntaxDefinition& definition = read.value();
     if (definition.symbol_name.id == no_text) {
