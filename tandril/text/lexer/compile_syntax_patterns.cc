@@ -8,12 +8,10 @@
 
 #include "core/path_functions.h"
 #include "core/parallel_for.h"
-#include "tandril/text/lexer/back_reference_text.h"
 #include "tandril/text/lexer/build_compiled_context.h"
 #include "tandril/text/lexer/pattern_outline.h"
 #include "tandril/text/lexer/pattern_lexer.h"
 #include "tandril/text/lexer/scope_paths.h"
-#include "tandril/text/uregex/back_references.h"
 
 namespace {
 
@@ -97,9 +95,10 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
 
     // The root, which every lexing enters first, is built now: on the pool
     // its own-engine program, the longest part of a load's set-up, is made
-    // beside the rest of it in a workspace of its own (the check uses the
-    // syntax's cache), and the first search finds it. Its embeds' escapes
-    // are interned first, as the outlines below would intern them.
+    // (or was started by the linker) beside the rest of it, in a workspace
+    // of its own (the check uses the syntax's cache), and the first search
+    // finds it. Its embeds' escapes are interned first, as the outlines
+    // below would intern them.
     task_pool* const pool = global_task_pool();
     bool const has_root = first_file && !linked.empty();
     if (has_root) build_compiled_context(syntax->contexts.front().get());
@@ -113,7 +112,6 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         std::vector<pattern_outline> outlines;
         for (size_t i = 0; i < linked.size(); ++i) {
             outline_patterns(*linked[i], &outlines);
-            bool back_references = false;
             for (pattern_outline const& pattern : outlines) {
                 if (pattern.action == action_branch || pattern.action == action_fail)
                     syntax->max_branch_id = std::max(syntax->max_branch_id, pattern.branch_point + source.branch_offset);
@@ -121,22 +119,18 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
                     has_embed = true;
                     syntax->intern_regex_text(pattern.escape);
                 }
-                if (pattern.action == action_pop && has_back_reference(substring(pattern.match))) back_references = true;
             }
             // A context with back-references is searched only as copies
             // filled with the texts that entered it, except the root, filled
             // with none.
+            bool const back_references = pops_refer_back(outlines);
             bool const root = first_file && i == 0;
             if (back_references && !root) continue;
             for (pattern_outline const& pattern : outlines) {
-                regex_list_entry entry = pattern.options;
-                if (back_references && pattern.action == action_pop) {
-                    entry.text = fill_back_references(pattern.match, {});
-                    checked_list.push_back(std::move(entry));
-                } else if (listed.insert({pattern.match, entry.flag, entry.capture_limit}).second) {
-                    entry.text = pattern.match;
-                    checked_list.push_back(std::move(entry));
-                }
+                if (back_references && pattern.action == action_pop)
+                    checked_list.push_back(outline_regex_entry(pattern, true));
+                else if (listed.insert({pattern.match, pattern.options.flag, pattern.options.capture_limit}).second)
+                    checked_list.push_back(outline_regex_entry(pattern, false));
             }
         }
         PatternRegexSet checked_set;
@@ -148,7 +142,9 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
     SP<shared_regex_program> root_program;
     auto part = [&](int which) {
         if (which == 0) checked = check();
-        else if (pool && has_root) root_program = compile_regex_program_apart(syntax->contexts.front()->regexes.deferred_list);
+        else if (pool && has_root) root_program = linked.front()->root_program
+                                                      ? linked.front()->root_program->take()
+                                                      : compile_regex_program_apart(syntax->contexts.front()->regexes.deferred_list);
     };
     if (pool) {
         parallel_for<1>(pool, 0, 2, part);
