@@ -141,10 +141,16 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
     result<bool> checked = true;
     SP<shared_regex_program> root_program;
     auto part = [&](int which) {
-        if (which == 0) checked = check();
-        else if (pool && has_root) root_program = linked.front()->root_program
-                                                      ? linked.front()->root_program->take()
-                                                      : compile_regex_program_apart(syntax->contexts.front()->regexes.deferred_list);
+        if (which == 0) {
+            checked = check();
+        } else if (!linked.empty() && linked.front()->root_program) {
+            // Waited for within the load even where the file is not the
+            // syntax's first, whose first context is no root.
+            SP<shared_regex_program> made = linked.front()->root_program->take();
+            if (has_root) root_program = std::move(made);
+        } else if (pool && has_root) {
+            root_program = compile_regex_program_apart(syntax->contexts.front()->regexes.deferred_list);
+        }
     };
     if (pool) {
         parallel_for<1>(pool, 0, 2, part);
