@@ -109,9 +109,17 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
     auto check = [&]() -> result<bool> {
         regex_list checked_list;
         std::unordered_set<entry_key, entry_key_hash> listed;
-        std::vector<pattern_outline> outlines;
+        // The outlines only read the records and their linker, so they are
+        // read on the pool's threads; what they make is taken in order.
+        std::vector<std::vector<pattern_outline>> outlined(linked.size());
+        auto outline = [&](size_t i) { outline_patterns(*linked[i], &outlined[i]); };
+        if (pool) {
+            parallel_for<16>(pool, size_t{0}, linked.size(), outline);
+        } else {
+            for (size_t i = 0; i < linked.size(); ++i) outline(i);
+        }
         for (size_t i = 0; i < linked.size(); ++i) {
-            outline_patterns(*linked[i], &outlines);
+            std::vector<pattern_outline> const& outlines = outlined[i];
             for (pattern_outline const& pattern : outlines) {
                 if (pattern.action == action_branch || pattern.action == action_fail)
                     syntax->max_branch_id = std::max(syntax->max_branch_id, pattern.branch_point + source.branch_offset);
