@@ -8,12 +8,10 @@
 
 #include "core/path_functions.h"
 #include "core/parallel_for.h"
-#include "tandril/text/lexer/back_reference_text.h"
 #include "tandril/text/lexer/build_compiled_context.h"
 #include "tandril/text/lexer/pattern_outline.h"
 #include "tandril/text/lexer/pattern_lexer.h"
 #include "tandril/text/lexer/scope_paths.h"
-#include "tandril/text/uregex/back_references.h"
 
 namespace {
 
@@ -88,67 +86,84 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         syntax->contexts.push_back(std::move(context));
     }
 
-    // What decides whether the file loads is made now: its targets, its
-    // branch ids and escapes, and one list of its distinct regexes to check.
-    bool has_embed = false;
-    regex_list checked_list;
-    std::unordered_set<entry_key, entry_key_hash> listed;
-    std::vector<pattern_outline> outlines;
-    for (size_t i = 0; i < linked.size(); ++i) {
-        LinkedContext const& from = *linked[i];
-        // Patterns not linked yet had their targets checked by their linker.
-        for (LinkedPattern const& pattern : from.patterns)
+    // Patterns not linked yet had their targets checked by their linker.
+    for (LinkedContext const* from : linked)
+        for (LinkedPattern const& pattern : from->patterns)
             for (LinkedContext* target : pattern.targets)
                 if (!source.compiled.count(target))
                     return result<bool>(compile_location, "Error in regex: a target context is not linked");
-        outline_patterns(from, &outlines);
-        bool back_references = false;
-        for (pattern_outline const& pattern : outlines) {
-            if (pattern.action == action_branch || pattern.action == action_fail)
-                syntax->max_branch_id = std::max(syntax->max_branch_id, pattern.branch_point + source.branch_offset);
-            if (pattern.action == action_embed) {
-                has_embed = true;
-                syntax->intern_regex_text(pattern.escape);
-            }
-            if (pattern.action == action_pop && has_back_reference(substring(pattern.match))) back_references = true;
-        }
-        // A context with back-references is searched only as copies filled
-        // with the texts that entered it, except the root, filled with none.
-        bool const root = first_file && i == 0;
-        if (back_references && !root) continue;
-        for (pattern_outline const& pattern : outlines) {
-            regex_list_entry entry = pattern.options;
-            if (back_references && pattern.action == action_pop) {
-                entry.text = fill_back_references(pattern.match, {});
-                checked_list.push_back(std::move(entry));
-            } else if (listed.insert({pattern.match, entry.flag, entry.capture_limit}).second) {
-                entry.text = pattern.match;
-                checked_list.push_back(std::move(entry));
-            }
-        }
-    }
 
-    // The check beside the root's build, which every lexing enters first:
-    // they share no data. On the pool the root's own-engine program is made
-    // there too, apart from the syntax's cache, which the check uses; the
-    // first search finds it and compiles only what Oniguruma runs.
+    // The root, which every lexing enters first, is built now: on the pool
+    // its own-engine program, the longest part of a load's set-up, is made
+    // (or was started by the linker) beside the rest of it, in a workspace
+    // of its own (the check uses the syntax's cache), and the first search
+    // finds it. Its embeds' escapes are interned first, as the outlines
+    // below would intern them.
     task_pool* const pool = global_task_pool();
+    bool const has_root = first_file && !linked.empty();
+    if (has_root) build_compiled_context(syntax->contexts.front().get());
+
+    // What decides whether the file loads is made beside it: the branch ids
+    // and escapes, and one list of the file's distinct regexes to check.
+    bool has_embed = false;
+    auto check = [&]() -> result<bool> {
+        regex_list checked_list;
+        std::unordered_set<entry_key, entry_key_hash> listed;
+        // The outlines only read the records and their linker, so they are
+        // read on the pool's threads; what they make is taken in order.
+        std::vector<std::vector<pattern_outline>> outlined(linked.size());
+        auto outline = [&](size_t i) { outline_patterns(*linked[i], &outlined[i]); };
+        if (pool) {
+            parallel_for<16>(pool, size_t{0}, linked.size(), outline);
+        } else {
+            for (size_t i = 0; i < linked.size(); ++i) outline(i);
+        }
+        for (size_t i = 0; i < linked.size(); ++i) {
+            std::vector<pattern_outline> const& outlines = outlined[i];
+            for (pattern_outline const& pattern : outlines) {
+                if (pattern.action == action_branch || pattern.action == action_fail)
+                    syntax->max_branch_id = std::max(syntax->max_branch_id, pattern.branch_point + source.branch_offset);
+                if (pattern.action == action_embed) {
+                    has_embed = true;
+                    syntax->intern_regex_text(pattern.escape);
+                }
+            }
+            // A context with back-references is searched only as copies
+            // filled with the texts that entered it, except the root, filled
+            // with none.
+            bool const back_references = pops_refer_back(outlines);
+            bool const root = first_file && i == 0;
+            if (back_references && !root) continue;
+            for (pattern_outline const& pattern : outlines) {
+                if (back_references && pattern.action == action_pop)
+                    checked_list.push_back(outline_regex_entry(pattern, true));
+                else if (listed.insert({pattern.match, pattern.options.flag, pattern.options.capture_limit}).second)
+                    checked_list.push_back(outline_regex_entry(pattern, false));
+            }
+        }
+        PatternRegexSet checked_set;
+        std::vector<deferred_regex_set> sets;
+        sets.push_back({&checked_set, std::move(checked_list)});
+        return defer_regex_sets(std::move(sets), &syntax->program_cache);
+    };
     result<bool> checked = true;
-    PatternRegexSet checked_set;
     SP<shared_regex_program> root_program;
     auto part = [&](int which) {
         if (which == 0) {
-            checked = defer_regex_sets({{&checked_set, std::move(checked_list)}}, &syntax->program_cache);
-        } else if (first_file && !linked.empty()) {
-            CompiledContext* const root = syntax->contexts.front().get();
-            build_compiled_context(root);
-            if (pool) root_program = compile_regex_program_apart(root->regexes.deferred_list);
+            checked = check();
+        } else if (!linked.empty() && linked.front()->root_program) {
+            // Waited for within the load even where the file is not the
+            // syntax's first, whose first context is no root.
+            SP<shared_regex_program> made = linked.front()->root_program->take();
+            if (has_root) root_program = std::move(made);
+        } else if (pool && has_root) {
+            root_program = compile_regex_program_apart(syntax->contexts.front()->regexes.deferred_list);
         }
     };
     if (pool) {
         parallel_for<1>(pool, 0, 2, part);
     } else {
-        for (int which = 0; which < 2; ++which) part(which);
+        part(0);
     }
     if (!checked.ok()) return result<bool>(compile_location, "Error in regex: " + checked.error().message);
     if (root_program) adopt_regex_program(&syntax->program_cache, std::move(root_program));
@@ -158,7 +173,7 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         syntax->add_empty_context(syntax_path, "__missing_context__", nullptr);
     if (has_embed && syntax->blank_context < 0)
         syntax->blank_context = syntax->add_empty_context("", "__blank__", nullptr);
-    if (first_file && !linked.empty()) {
+    if (has_root) {
         syntax->root_state = std::make_unique<LexerState>();
         LexerState& root = *syntax->root_state;
         root.syntax = syntax;

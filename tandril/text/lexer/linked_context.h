@@ -6,11 +6,13 @@
 // context's patterns to be linked when the context is first built.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/memory_arena.h"
 #include "core/ref_counted.h"
 #include "tandril/text/lexer/cstring_pool.h"
+#include "tandril/text/lexer/regex_program_job.h"
 #include "tandril/text/lexer/syntax_definition.h"  // PatternAction
 #include "tandril/text/lexer/source_location.h"
 
@@ -59,6 +61,9 @@ struct LinkedContext {
     // The linker that links the patterns later, which keeps their texts.
     SP<pattern_linker> linker;
     bool patterns_pending = false;
+    // The own-engine program of the patterns as the root's build lists
+    // them, started by the linker on the task pool; null when not started.
+    std::unique_ptr<regex_program_job> root_program;
 };
 
 // A record with the given texts pooled, no patterns, version 1 and no entry

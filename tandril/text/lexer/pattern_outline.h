@@ -25,3 +25,14 @@ regex_list_entry pattern_regex_options(PatternAction action, size_t scoped_group
 
 // The outline of each of the context's patterns, linked or not, into `out`.
 void outline_patterns(LinkedContext const& context, std::vector<pattern_outline>* out);
+
+// Whether a pop among the outlines refers back to the texts that entered
+// its context.
+bool pops_refer_back(std::vector<pattern_outline> const& outlines);
+
+// The outline's regex list entry, a pop's regex filled with no texts when
+// `filled` (as the root's are, with back references: nothing entered it).
+regex_list_entry outline_regex_entry(pattern_outline const& outline, bool filled);
+
+// The regex list of the root context's build, from its outlines.
+regex_list root_regex_list(std::vector<pattern_outline> const& outlines);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <string_view>
 
 #include "core/hash_bytes.h"
 #include "core/log.h"
@@ -333,12 +336,6 @@ struct entry_pointer_equal {
     bool operator()(regex_list_entry const* a, regex_list_entry const* b) const { return *a == *b; }
 };
 
-struct onig_key_hash {
-    size_t operator()(std::pair<std::string, uint32_t> const& key) const {
-        return std::hash<std::string>()(key.first) * 31 + key.second;
-    }
-};
-
 // Calls body(first, last) over pieces of [0, count), on the pool's threads
 // when there is one.
 template <class Body>
@@ -365,38 +362,46 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
     // (those compile when a search first needs them), and which of the
     // others the own engine takes, on several threads, each piece parsing
     // in a workspace of its own. The reading costs a tenth of a parse and
-    // vouches for nearly every regex, so few are parsed.
+    // vouches for nearly every regex, so few are parsed. Oniguruma compiles
+    // the few left, once a text and flag, kept for the build: its compiles
+    // go one at a time, beside the pieces still reading. The trees the own engine takes are not kept: few sets are ever built, and
+    // their builds parse what they need.
     std::vector<char> parsed(distinct.size(), 0);
     std::vector<char> vouched(distinct.size(), 0);
+    std::vector<std::optional<result<onig_regex>>> made(distinct.size());
+    std::mutex claims_mutex;
+    std::set<std::pair<std::string_view, uint32_t>> claimed;
     for_each_piece(distinct.size(), [&](size_t first, size_t last) {
         RegexCompileCache workspace;
         for (size_t i = first; i < last; ++i) {
-            vouched[i] = onig_certainly_compiles(substring(distinct[i]->text));
-            if (!vouched[i]) parsed[i] = own_engine_parses(workspace, *distinct[i]);
+            regex_list_entry const& entry = *distinct[i];
+            vouched[i] = onig_certainly_compiles(substring(entry.text));
+            if (!vouched[i]) parsed[i] = own_engine_parses(workspace, entry);
+            if (parsed[i] || vouched[i]) continue;
+            // One of an earlier file is not made again.
+            uint32_t const flags = onig_flags(entry);
+            if (cache->onig_regexes.holds(entry.text, flags)) continue;
+            {
+                std::lock_guard lock(claims_mutex);
+                if (!claimed.insert({entry.text, flags}).second) continue;
+            }
+            made[i] = compile_onig_regex(substring(entry.text), flags);
         }
     });
-    // Oniguruma's compile of each text and flag the own engine refuses and
-    // the check leaves to it, kept for the build. The trees the own engine
-    // takes are not kept: few sets are ever built, and their builds parse
-    // what they need.
-    std::unordered_map<std::pair<std::string, uint32_t>, size_t, onig_key_hash> onig_index;
-    std::vector<char> compiled;
-    std::vector<size_t> onig_of(distinct.size(), 0);
+    // The compiles join the cache as its find would have kept them; every
+    // regex neither engine settled is held now unless Oniguruma refused it.
+    std::set<std::pair<std::string_view, uint32_t>> refused;
     for (size_t i = 0; i < distinct.size(); ++i) {
-        if (parsed[i] || vouched[i]) continue;
-        std::pair<std::string, uint32_t> key{distinct[i]->text, onig_flags(*distinct[i])};
-        auto [found, added] = onig_index.try_emplace(key, compiled.size());
-        onig_of[i] = found->second;
-        if (!added) continue;
-        // find keeps the compile, and one of an earlier file is not made again.
-        compiled.push_back(cache->onig_regexes.find(key.first, key.second, false).ok());
+        if (!made[i]) continue;
+        if (made[i]->ok()) cache->onig_regexes.keep(distinct[i]->text, onig_flags(*distinct[i]), made[i]->value());
+        else refused.insert({distinct[i]->text, onig_flags(*distinct[i])});
     }
     // Each set's verdict before any list moves, as the index points into them.
     std::vector<char> taken(sets.size(), 1);
     for (size_t s = 0; s < sets.size(); ++s)
         for (regex_list_entry const& entry : sets[s].list) {
             size_t const at = index.at(&entry);
-            if (!parsed[at] && !vouched[at] && !compiled[onig_of[at]]) taken[s] = 0;
+            if (!parsed[at] && !vouched[at] && refused.count({entry.text, onig_flags(entry)})) taken[s] = 0;
         }
     // A set holding a regex neither engine takes is built, as it would be
     // alone, and its error ends the load.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/task_pool.h"
 #include "tandril/text/lexer/compile_string_table.h"
 #include "tandril/text/lexer/context_reference.h"
 #include "tandril/text/lexer/pattern_outline.h"
@@ -235,12 +236,22 @@ parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax* s
         out.push_back(record);
         linker->add(name, context, record);
     }
-    for (auto const& [name, context] : kept)
-        for (ResolvedPattern const& pattern : context->patterns)
+    // The root's patterns are checked first: with their texts pooled, the
+    // root's own-engine program, the longest part of the load's set-up, is
+    // made on the pool while the rest is checked and set up.
+    task_pool* const tasks = global_task_pool();
+    for (size_t k = 0; k < kept.size(); ++k) {
+        for (ResolvedPattern const& pattern : kept[k].second->patterns)
             if (auto failed = linker->check(pattern, path)) {
                 free_linked_contexts(out, *arena);
                 return parse_error{{}, "", *failed};
             }
+        if (k == 0 && tasks) {
+            std::vector<pattern_outline> outlines;
+            linker->outline(*out.front(), &outlines);
+            out.front()->root_program = std::make_unique<regex_program_job>(tasks, root_regex_list(outlines));
+        }
+    }
     linker->loaded();
     return out;
 }
