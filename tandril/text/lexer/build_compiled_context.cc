@@ -1,6 +1,5 @@
 #include "tandril/text/lexer/build_compiled_context.h"
 
-#include <cstring>
 #include <mutex>
 
 #include "core/dcheck.h"
@@ -163,16 +162,6 @@ int32_t pop_count_of(LinkedPattern const& source) {
     case action_branch: return source.pop;
     default: return 0;
     }
-}
-
-regex_list_entry linked_regex_entry(LinkedPattern const& source) {
-    regex_list_entry entry = linked_regex_options(source);
-    entry.text = source.match;
-    return entry;
-}
-
-regex_list_entry linked_regex_options(LinkedPattern const& source) {
-    return pattern_regex_options(source.action, source.captures.size(), std::strchr(source.scope, '$'));
 }
 
 void build_compiled_context(CompiledContext* context) { build_context(context, true); }
