@@ -63,10 +63,12 @@ struct onig_pattern_entry {
     // (made when first needed).
     onig_regex without_anchor;
     onig_regex without_anchor_refusing_empty;
-    // The regex and its \G-less form made for single attempts, when the
-    // few-starts path first needs them.
+    // The regex and its \G-less form made for single attempts, once the
+    // few-starts path has made `attempts_before_forms` attempts with the
+    // regex as it is, counted in `plain_attempts`.
     onig_regex attempts;
     onig_regex without_anchor_attempts;
+    uint32_t plain_attempts = 0;
     uint32_t cached_generation = 0;
     char32_t const* cached_from = nullptr;
     bool cached_anchored = false;
