@@ -251,9 +251,8 @@ namespace {
 // build_regex_set. With `checked`, the list passed the load's check, where
 // a regex may have been vouched for without the library: should the
 // library refuse one after all, it is logged once and never matches.
-// `ahead` is the list's program made on the task pool, if any.
 result<bool> build_set(PatternRegexSet* set, regex_list const& list, bool lex_time, regex_program_cache* cache,
-                       bool checked, SP<shared_regex_program> ahead = nullptr) {
+                       bool checked) {
     *set = PatternRegexSet{};
     set->built = true;
     set->cache = cache;
@@ -261,7 +260,7 @@ result<bool> build_set(PatternRegexSet* set, regex_list const& list, bool lex_ti
         if (entry.text.find("\\G") != std::string::npos) set->uses_search_start = true;
     if (!lex_time && !list.empty()) {
         uint64_t const key = hash_regex_list(list);
-        set->program = ahead ? adopt_regex_program(cache, std::move(ahead)) : find_program(cache, key, list);
+        set->program = find_program(cache, key, list);
         if (!set->program) set->program = compile_program(cache, key, list);
         set->capture_slots = static_cast<int32_t>(set->program->program.max_groups);
     }
@@ -429,8 +428,7 @@ void build_deferred_regex_set(PatternRegexSet* set) {
     if (!set->deferred_cache) return;
     regex_list const list = std::move(set->deferred_list);
     regex_program_cache* const cache = set->deferred_cache;
-    SP<shared_regex_program> ahead = set->ahead ? set->ahead->take() : nullptr;
-    result<bool> built = build_set(set, list, false, cache, true, std::move(ahead));
+    result<bool> built = build_set(set, list, false, cache, true);
     if (built.ok()) return;
     *set = PatternRegexSet{};
     CORVANE_LOG_HERE << "error in regex: " << built.error().message;
