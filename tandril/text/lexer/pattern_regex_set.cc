@@ -251,8 +251,9 @@ namespace {
 // build_regex_set. With `checked`, the list passed the load's check, where
 // a regex may have been vouched for without the library: should the
 // library refuse one after all, it is logged once and never matches.
+// `ahead`, if any, compiles the list's program on the task pool.
 result<bool> build_set(PatternRegexSet* set, regex_list const& list, bool lex_time, regex_program_cache* cache,
-                       bool checked) {
+                       bool checked, regex_program_ahead* ahead = nullptr) {
     *set = PatternRegexSet{};
     set->built = true;
     set->cache = cache;
@@ -261,6 +262,11 @@ result<bool> build_set(PatternRegexSet* set, regex_list const& list, bool lex_ti
     if (!lex_time && !list.empty()) {
         uint64_t const key = hash_regex_list(list);
         set->program = find_program(cache, key, list);
+        // Another context's set may have made an equal program: the pool's
+        // compile of it is then not waited for.
+        if (ahead && set->program) ahead->drop();
+        if (ahead && !set->program)
+            if (SP<shared_regex_program> made = ahead->take()) set->program = adopt_regex_program(cache, std::move(made));
         if (!set->program) set->program = compile_program(cache, key, list);
         set->capture_slots = static_cast<int32_t>(set->program->program.max_groups);
     }
@@ -428,7 +434,8 @@ void build_deferred_regex_set(PatternRegexSet* set) {
     if (!set->deferred_cache) return;
     regex_list const list = std::move(set->deferred_list);
     regex_program_cache* const cache = set->deferred_cache;
-    result<bool> built = build_set(set, list, false, cache, true);
+    SP<regex_program_ahead> const ahead = std::move(set->ahead);
+    result<bool> built = build_set(set, list, false, cache, true, ahead.get());
     if (built.ok()) return;
     *set = PatternRegexSet{};
     CORVANE_LOG_HERE << "error in regex: " << built.error().message;

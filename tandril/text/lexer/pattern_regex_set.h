@@ -16,6 +16,7 @@
 #include "tandril/text/lexer/lexer_scratch.h"
 #include "tandril/text/lexer/onig_regex.h"
 #include "tandril/text/lexer/onig_regex_cache.h"
+#include "tandril/text/lexer/regex_program_ahead.h"
 #include "tandril/text/uregex/engine/interface/regex_set_program.h"
 #include "tandril/text/uregex/engine/parser/regex_compile_cache.h"
 
@@ -83,6 +84,9 @@ struct PatternRegexSet {
     // most contexts of a syntax and of what it embeds are never entered.
     regex_list deferred_list;
     regex_program_cache* deferred_cache = nullptr;
+    // The deferred list's program, started on the task pool before the set
+    // is first searched; taken when it is built.
+    SP<regex_program_ahead> ahead;
     // Where a built set's searches find the forms of its Oniguruma regexes
     // they ask for.
     regex_program_cache* cache = nullptr;
