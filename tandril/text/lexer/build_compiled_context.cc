@@ -1,12 +1,12 @@
 #include "tandril/text/lexer/build_compiled_context.h"
 
-#include <cstring>
 #include <mutex>
 
 #include "core/dcheck.h"
 #include "tandril/text/lexer/back_reference_text.h"
 #include "tandril/text/lexer/pattern_outline.h"
 #include "tandril/text/lexer/pattern_scope.h"
+#include "tandril/text/lexer/regex_program_ahead.h"
 #include "tandril/text/lexer/scope_paths.h"
 #include "tandril/text/uregex/back_references.h"
 
@@ -47,31 +47,92 @@ CompiledPattern build_pattern(context_build_source& source, CompiledContext& con
     return pattern;
 }
 
+// What a context's regexes are: the texts of its patterns, whether a pop
+// refers to a group of the match that pushed it, and the list its set is
+// searched with. Only the root is lexed without being pushed by a match:
+// its references have nothing to refer to. Other such contexts have no
+// list, since they are searched only as copies specialised to their texts.
+struct context_regexes {
+    regex_list texts;
+    bool has_back_references = false;
+    bool searched = true;
+    regex_list list;
+};
+
+// From the outlines, so that a target's list is had without linking it.
+context_regexes regexes_of(context_build_source const& source, LinkedContext const& from, int32_t linked_index) {
+    std::vector<pattern_outline> outlines;
+    outline_patterns(from, &outlines);
+    context_regexes out;
+    out.texts.reserve(outlines.size());
+    for (pattern_outline const& pattern : outlines) {
+        out.texts.push_back(pattern.options);
+        out.texts.back().text = pattern.match;
+        if (pattern.action == action_pop && has_back_reference(substring(pattern.match))) out.has_back_references = true;
+    }
+    out.list = out.texts;
+    if (!out.has_back_references) return out;
+    out.searched = source.first_file && linked_index == 0;
+    if (!out.searched) {
+        out.list.clear();
+        return out;
+    }
+    for (size_t p = 0; p < outlines.size(); ++p)
+        if (outlines[p].action == action_pop) out.list[p].text = fill_back_references(out.list[p].text, {});
+    return out;
+}
+
 void build_now(context_build_source& source, CompiledContext& context, LinkedContext const& from) {
     context.patterns.reserve(from.patterns.size());
-    regex_list list;
-    list.reserve(from.patterns.size());
     for (size_t p = 0; p < from.patterns.size(); ++p) {
         LinkedPattern const& pattern = from.patterns[p];
-        list.push_back(linked_regex_entry(pattern));
         context.patterns.push_back(build_pattern(source, context, pattern));
-        if (pattern.action != action_pop) continue;
-        if (has_back_reference(substring(pattern.match))) context.has_back_references = true;
-        context.pops.push_back({static_cast<int32_t>(p), pop_count_of(pattern)});
+        if (pattern.action == action_pop) context.pops.push_back({static_cast<int32_t>(p), pop_count_of(pattern)});
     }
-    context.regex_texts = list;
-    if (context.has_back_references) {
-        // Only the root is lexed without being pushed by a match: its
-        // references have nothing to refer to. Other such contexts are
-        // searched only as copies specialised to their texts.
-        if (!source.first_file || context.linked_index != 0) return;
-        for (pop_pattern const& pop : context.pops)
-            list[static_cast<size_t>(pop.pattern)].text = fill_back_references(list[static_cast<size_t>(pop.pattern)].text, {});
-    }
+    context_regexes made = regexes_of(source, from, context.linked_index);
+    context.has_back_references = made.has_back_references;
+    context.regex_texts = std::move(made.texts);
+    if (!made.searched) return;
     // The load checked every regex: the set is built when first searched.
+    SP<regex_program_ahead> ahead = std::move(context.regexes.ahead);
     context.regexes = PatternRegexSet{};
-    context.regexes.deferred_list = std::move(list);
+    context.regexes.deferred_list = std::move(made.list);
     context.regexes.deferred_cache = &context.syntax->program_cache;
+    context.regexes.ahead = std::move(ahead);
+}
+
+// The programs of the unbuilt contexts the context's patterns enter, started
+// on the task pool: the lexer often enters one soon, and most of a first
+// entry's time is its program's compile.
+void start_target_programs(context_build_source& source, LinkedContext const& from) {
+    task_pool* const pool = regex_program_ahead_pool();
+    if (!pool) return;
+    for (LinkedPattern const& pattern : from.patterns)
+        for (LinkedContext* target : pattern.targets) {
+            CompiledContext* const compiled = source.compiled.at(target);
+            if (!compiled->build_source.load(std::memory_order_relaxed) || compiled->regexes.ahead) continue;
+            context_regexes made = regexes_of(source, *target, compiled->linked_index);
+            if (made.searched) compiled->regexes.ahead = start_regex_program_ahead(pool, std::move(made.list));
+        }
+}
+
+// build_compiled_context, starting the targets' programs when asked.
+void build_context(CompiledContext* context, bool start_targets) {
+    if (!context->build_source.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(context->syntax->context_build_mutex);
+    context_build_source* const source = context->build_source.load(std::memory_order_relaxed);
+    if (!source) return;
+    LinkedContext* const from = source->linked[static_cast<size_t>(context->linked_index)];
+    link_patterns(from);
+    build_now(*source, *context, *from);
+    // The scope paths of a syntax's own contexts are part of it as built,
+    // which its cache holds, however late they were made.
+    CompiledSyntax& syntax = *context->syntax;
+    if (context->index <= syntax.last_own_context && syntax.last_cached_scope_path >= 0)
+        syntax.last_cached_scope_path = static_cast<int32_t>(syntax.scope_names.size()) - 1;
+    context->build_source.store(nullptr, std::memory_order_release);
+    if (start_targets) start_target_programs(*source, *from);
+    CORVANE_DCHECK(check_compiled_context(*context));
 }
 
 }  // namespace
@@ -103,32 +164,7 @@ int32_t pop_count_of(LinkedPattern const& source) {
     }
 }
 
-regex_list_entry linked_regex_entry(LinkedPattern const& source) {
-    regex_list_entry entry = linked_regex_options(source);
-    entry.text = source.match;
-    return entry;
-}
-
-regex_list_entry linked_regex_options(LinkedPattern const& source) {
-    return pattern_regex_options(source.action, source.captures.size(), std::strchr(source.scope, '$'));
-}
-
-void build_compiled_context(CompiledContext* context) {
-    if (!context->build_source.load(std::memory_order_acquire)) return;
-    std::lock_guard lock(context->syntax->context_build_mutex);
-    context_build_source* const source = context->build_source.load(std::memory_order_relaxed);
-    if (!source) return;
-    LinkedContext* const from = source->linked[static_cast<size_t>(context->linked_index)];
-    link_patterns(from);
-    build_now(*source, *context, *from);
-    // The scope paths of a syntax's own contexts are part of it as built,
-    // which its cache holds, however late they were made.
-    CompiledSyntax& syntax = *context->syntax;
-    if (context->index <= syntax.last_own_context && syntax.last_cached_scope_path >= 0)
-        syntax.last_cached_scope_path = static_cast<int32_t>(syntax.scope_names.size()) - 1;
-    context->build_source.store(nullptr, std::memory_order_release);
-    CORVANE_DCHECK(check_compiled_context(*context));
-}
+void build_compiled_context(CompiledContext* context) { build_context(context, true); }
 
 std::string check_compiled_context(CompiledContext const& context) {
     context_build_source const* const source = context.build_source.load(std::memory_order_acquire);
@@ -156,5 +192,6 @@ std::string check_compiled_context(CompiledContext const& context) {
 }
 
 void build_all_contexts(CompiledSyntax const& syntax) {
-    for (auto const& context : syntax.contexts) build_compiled_context(context.get());
+    // Every context is built: none needs its program ahead.
+    for (auto const& context : syntax.contexts) build_context(context.get(), false);
 }

@@ -54,8 +54,10 @@ struct context_build_source {
     capture_joins joins;
 };
 
-// Builds the context now unless it is built; any thread may call it, the
-// context is not changed after.
+// Builds the context now unless it is built, and starts on the task pool
+// the programs of the unbuilt contexts its patterns enter (see
+// regex_program_ahead); any thread may call it, the context is not changed
+// after.
 void build_compiled_context(CompiledContext* context);
 
 // The first broken invariant of the context, built or not; empty when it
@@ -68,9 +70,3 @@ void build_all_contexts(CompiledSyntax const& syntax);
 
 // The contexts a pattern pops.
 int32_t pop_count_of(LinkedPattern const& source);
-
-// A pattern's regex list entry as the engines get it.
-regex_list_entry linked_regex_entry(LinkedPattern const& source);
-
-// linked_regex_entry without the text: its flag and group limit.
-regex_list_entry linked_regex_options(LinkedPattern const& source);

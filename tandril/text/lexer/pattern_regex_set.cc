@@ -124,6 +124,10 @@ void run_own(PatternRegexSet* set, lexer_scratch* scratch, uint32_t generation, 
 // costs more than the library's search where nothing backtracks hard.
 constexpr long max_tried_starts = 4;
 
+// Attempts a pattern makes with its regex as it is before its forms for
+// single attempts are compiled.
+constexpr uint32_t attempts_before_forms = 128;
+
 // A variant of an entry's regex, taken from the set's cache into `made`
 // when first needed.
 result<onig_regex const*> onig_variant(regex_program_cache* cache, onig_regex* made, std::string const& text,
@@ -158,18 +162,26 @@ result<bool> run_onig(regex_program_cache* cache, onig_pattern_entry* entry, lex
     // over the whole line, where a pattern that backtracks hard costs most
     // and cannot win. A search whose starts end early cannot stand in: the
     // library ends its text where the starts end, look-aheads included, so
-    // matches running past them are lost. The attempts run a form of the
-    // regex that spares the library's copy of its match stack.
+    // matches running past them are lost. A pattern tried this way often
+    // runs a form of the regex that spares the library's copy of its match
+    // stack; on a file's first lines that form's compile would cost more
+    // than the copies it spares.
     bool const bounded = !excluded && !at_start && last_start < to && last_start - from < max_tried_starts;
     result<bool> found = false;
     if (bounded) {
         onig_regex* made = regex == &entry->regex ? &entry->attempts : &entry->without_anchor_attempts;
-        uint32_t const flags =
-            made->holder ? 0 : onig_single_attempts | (onig_regex_refuses_empty(*regex) ? onig_refuse_empty : 0);
-        result<onig_regex const*> attempts = onig_variant(cache, made, regex->pattern, flags);
-        if (!attempts.ok()) return result<bool>(attempts.error());
-        for (char32_t const* at = from; at <= last_start && found.ok() && !found.value(); ++at)
-            found = match_onig_regex_within(at, to, line_begin, line_end, &region, *attempts.value());
+        onig_regex const* attempted = regex;
+        if (made->holder || entry->plain_attempts >= attempts_before_forms) {
+            uint32_t const flags =
+                made->holder ? 0 : onig_single_attempts | (onig_regex_refuses_empty(*regex) ? onig_refuse_empty : 0);
+            result<onig_regex const*> attempts = onig_variant(cache, made, regex->pattern, flags);
+            if (!attempts.ok()) return result<bool>(attempts.error());
+            attempted = attempts.value();
+        }
+        for (char32_t const* at = from; at <= last_start && found.ok() && !found.value(); ++at) {
+            found = match_onig_regex_within(at, to, line_begin, line_end, &region, *attempted);
+            if (attempted == regex) ++entry->plain_attempts;
+        }
     } else {
         found = search_onig_regex_within(from, to, line_begin, line_end, &region, *regex);
     }
@@ -242,8 +254,9 @@ namespace {
 // build_regex_set. With `checked`, the list passed the load's check, where
 // a regex may have been vouched for without the library: should the
 // library refuse one after all, it is logged once and never matches.
+// `ahead`, if any, compiles the list's program on the task pool.
 result<bool> build_set(PatternRegexSet* set, regex_list const& list, bool lex_time, regex_program_cache* cache,
-                       bool checked) {
+                       bool checked, regex_program_ahead* ahead = nullptr) {
     *set = PatternRegexSet{};
     set->built = true;
     set->cache = cache;
@@ -252,6 +265,11 @@ result<bool> build_set(PatternRegexSet* set, regex_list const& list, bool lex_ti
     if (!lex_time && !list.empty()) {
         uint64_t const key = hash_regex_list(list);
         set->program = find_program(cache, key, list);
+        // Another context's set may have made an equal program: the pool's
+        // compile of it is then not waited for.
+        if (ahead && set->program) ahead->drop();
+        if (ahead && !set->program)
+            if (SP<shared_regex_program> made = ahead->take()) set->program = adopt_regex_program(cache, std::move(made));
         if (!set->program) set->program = compile_program(cache, key, list);
         set->capture_slots = static_cast<int32_t>(set->program->program.max_groups);
     }
@@ -421,7 +439,8 @@ void build_deferred_regex_set(PatternRegexSet* set) {
     if (!set->deferred_cache) return;
     regex_list const list = std::move(set->deferred_list);
     regex_program_cache* const cache = set->deferred_cache;
-    result<bool> built = build_set(set, list, false, cache, true);
+    SP<regex_program_ahead> const ahead = std::move(set->ahead);
+    result<bool> built = build_set(set, list, false, cache, true, ahead.get());
     if (built.ok()) return;
     *set = PatternRegexSet{};
     CORVANE_LOG_HERE << "error in regex: " << built.error().message;

@@ -16,6 +16,7 @@
 #include "tandril/text/lexer/lexer_scratch.h"
 #include "tandril/text/lexer/onig_regex.h"
 #include "tandril/text/lexer/onig_regex_cache.h"
+#include "tandril/text/lexer/regex_program_ahead.h"
 #include "tandril/text/uregex/engine/interface/regex_set_program.h"
 #include "tandril/text/uregex/engine/parser/regex_compile_cache.h"
 
@@ -62,10 +63,12 @@ struct onig_pattern_entry {
     // (made when first needed).
     onig_regex without_anchor;
     onig_regex without_anchor_refusing_empty;
-    // The regex and its \G-less form made for single attempts, when the
-    // few-starts path first needs them.
+    // The regex and its \G-less form made for single attempts, once the
+    // few-starts path has made `attempts_before_forms` attempts with the
+    // regex as it is, counted in `plain_attempts`.
     onig_regex attempts;
     onig_regex without_anchor_attempts;
+    uint32_t plain_attempts = 0;
     uint32_t cached_generation = 0;
     char32_t const* cached_from = nullptr;
     bool cached_anchored = false;
@@ -81,6 +84,9 @@ struct PatternRegexSet {
     // most contexts of a syntax and of what it embeds are never entered.
     regex_list deferred_list;
     regex_program_cache* deferred_cache = nullptr;
+    // The deferred list's program, started on the task pool before the set
+    // is first searched; taken when it is built.
+    SP<regex_program_ahead> ahead;
     // Where a built set's searches find the forms of its Oniguruma regexes
     // they ask for.
     regex_program_cache* cache = nullptr;

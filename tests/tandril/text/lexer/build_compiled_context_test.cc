@@ -21,7 +21,9 @@
 #include "tandril/text/lexer/pattern_outline.h"
 #include "tandril/text/lexer/pattern_scope.h"
 #include "tandril/text/lexer/plist_key_table.h"
+#include "tandril/text/lexer/regex_program_ahead.h"
 #include "tandril/text/lexer/scope_paths.h"
+#include "tandril/text/uregex/back_references.h"
 #include "tests/tandril/text/lexer/compiler/installed_grammars.h"
 #include "tests/tandril/text/lexer/compiler/syntax_dump.h"
 
@@ -308,6 +310,71 @@ TEST_F(built_contexts_on_pool_threads, the_root_program_made_at_load_is_the_one_
         ++checked;
     }
     EXPECT_GT(checked * 2, cases.size());
+}
+
+// The programs started ahead for the syntax's contexts, by context.
+std::vector<std::pair<CompiledContext const*, SP<regex_program_ahead>>> programs_ahead(CompiledSyntax const& syntax) {
+    std::vector<std::pair<CompiledContext const*, SP<regex_program_ahead>>> out;
+    for (auto const& context : syntax.contexts)
+        if (context->regexes.ahead) out.push_back({context.get(), context->regexes.ahead});
+    return out;
+}
+
+// Each task ends once its compile ran or was skipped: then only `holders`
+// hold the program.
+void wait_for_tasks(std::vector<std::pair<CompiledContext const*, SP<regex_program_ahead>>> const& held, int holders) {
+    for (auto const& [context, ahead] : held)
+        while (ahead->reference_count() > holders) std::this_thread::yield();
+}
+
+// Building a context starts on the pool the programs of the unbuilt
+// contexts its patterns enter, each once; a context's first search takes
+// its program, and those never taken go with the syntax.
+TEST_F(built_contexts_on_pool_threads, programs_started_ahead_are_taken_or_released_with_the_syntax) {
+    compiler_test::compile_files files;
+    std::vector<grammar_case> const cases = grammar_cases(files);
+    size_t taken = 0, released = 0;
+    for (grammar_case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto syntax = std::make_unique<CompiledSyntax>(c.path);
+        if (!build(files, c.path, syntax.get()).empty()) continue;
+        // The load built the root: its unbuilt targets searched whole have
+        // theirs started.
+        std::vector<CompiledContext const*> started;
+        for (CompiledPattern const& pattern : syntax->contexts.front()->patterns)
+            for (CompiledContext const* target : pattern.contexts) {
+                context_build_source* const source = target->build_source.load();
+                if (!source) continue;
+                LinkedContext const& from = *source->linked[static_cast<size_t>(target->linked_index)];
+                bool searched = !from.patterns.empty();
+                for (LinkedPattern const& linked : from.patterns)
+                    if (linked.action == action_pop && has_back_reference(substring(linked.match))) searched = false;
+                if (searched) started.push_back(target);
+            }
+        auto held = programs_ahead(*syntax);
+        for (CompiledContext const* target : started)
+            EXPECT_TRUE(std::any_of(held.begin(), held.end(), [&](auto const& h) { return h.first == target; }))
+                << "context " << target->index;
+        // Lexing once every program is made: each set built takes its own.
+        wait_for_tasks(held, 2);
+        compiler_test::lexed_tokens(*syntax, c.texts.front());
+        for (auto const& [context, ahead] : held) {
+            if (!context->regexes.built) continue;
+            EXPECT_EQ(ahead->take(), nullptr) << "context " << context->index << " compiled its program again";
+            ++taken;
+        }
+        for (auto const& later : programs_ahead(*syntax))
+            if (std::none_of(held.begin(), held.end(), [&](auto const& h) { return h.second == later.second; }))
+                held.push_back(later);
+        syntax.reset();
+        wait_for_tasks(held, 1);
+        for (auto const& [context, ahead] : held) {
+            EXPECT_EQ(ahead->take(), nullptr) << "a program outlived its syntax";
+            ++released;
+        }
+    }
+    EXPECT_GT(taken, 0u);
+    EXPECT_GT(released, taken);
 }
 
 // Threads building the same contexts at once, each in its own order: every

@@ -226,6 +226,46 @@ TEST(defer_regex_sets, a_vouched_regex_the_library_refuses_never_matches) {
     EXPECT_EQ(log.containing(refused).size(), 1u);
 }
 
+// A pattern Oniguruma runs, tried at a few starts before the own engine's
+// match, is tried with its regex as it is on the first lines: its form for
+// single attempts is compiled only once it has been tried often, and the
+// matches are the same before and after.
+TEST(few_starts_search, compiles_the_single_attempt_form_only_for_a_pattern_tried_often) {
+    regex_program_cache cache;
+    PatternRegexSet set;
+    ASSERT_TRUE(build_regex_set(&set, {{"(?>a)(z)", 0, -1}, {"b", 0, -1}}, false, &cache).ok());
+    ASSERT_FALSE(set.all_own);
+    lexer_scratch scratch;
+    std::u32string const line = U"..az..b";
+    auto search = [&](uint32_t generation, char32_t const* from) {
+        pattern_match match;
+        EXPECT_TRUE(search_patterns(&set, &scratch, generation, from, line.data() + line.size(), line.data(),
+                                    line.data() + line.size(), {}, false, &match)
+                        .ok());
+        return match;
+    };
+    uint64_t const before = onig_regex_compile_count();
+    uint32_t generation = 1;
+    // The own engine's "b" leaves only the starts up to it: each search
+    // tries the other pattern there, one start at a time.
+    for (int round = 0; round < 3; ++round) {
+        pattern_match const match = search(++generation, line.data() + 3);
+        EXPECT_EQ(match.pattern, 1);
+        EXPECT_EQ(match.start, line.data() + 6);
+    }
+    EXPECT_EQ(onig_regex_compile_count(), before);
+    for (int round = 0; round < 200; ++round) {
+        pattern_match const match = search(++generation, round % 2 ? line.data() + 3 : line.data());
+        ASSERT_EQ(match.pattern, round % 2 ? 1 : 0);
+        if (round % 2 == 0) {
+            EXPECT_EQ(match.start, line.data() + 2);
+            ASSERT_EQ(match.captures.size(), 1u);
+            EXPECT_EQ(match.captures[0].start, line.data() + 3);
+        }
+    }
+    EXPECT_EQ(onig_regex_compile_count(), before + 1);
+}
+
 // The regexes are checked on the pool's threads when it runs, as at a load.
 TEST(defer_regex_sets_threads, checking_on_the_task_pool_defers_as_each_set_in_order_would) {
     if (!global_task_pool()) {
