@@ -148,16 +148,19 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
     };
     result<bool> checked = true;
     SP<shared_regex_program> root_program;
+    SP<regex_program_ahead> const ahead = linked.empty() ? nullptr : linked.front()->root_program;
     auto part = [&](int which) {
         if (which == 0) {
             checked = check();
-        } else if (!linked.empty() && linked.front()->root_program) {
-            // Waited for within the load even where the file is not the
-            // syntax's first, whose first context is no root.
-            SP<shared_regex_program> made = linked.front()->root_program->take();
-            if (has_root) root_program = std::move(made);
-        } else if (pool && has_root) {
-            root_program = compile_regex_program_apart(syntax->contexts.front()->regexes.deferred_list);
+        } else if (!has_root) {
+            // A file that is not the syntax's first has no root.
+            if (ahead) ahead->drop();
+        } else if (pool) {
+            // The linker's program, or this part's own when the pool had
+            // not begun it.
+            if (ahead) root_program = ahead->take();
+            if (!root_program)
+                root_program = compile_regex_program_apart(syntax->contexts.front()->regexes.deferred_list);
         }
     };
     if (pool) {

@@ -12,7 +12,7 @@
 #include "core/memory_arena.h"
 #include "core/ref_counted.h"
 #include "tandril/text/lexer/cstring_pool.h"
-#include "tandril/text/lexer/regex_program_job.h"
+#include "tandril/text/lexer/regex_program_ahead.h"
 #include "tandril/text/lexer/syntax_definition.h"  // PatternAction
 #include "tandril/text/lexer/source_location.h"
 
@@ -63,7 +63,7 @@ struct LinkedContext {
     bool patterns_pending = false;
     // The own-engine program of the patterns as the root's build lists
     // them, started by the linker on the task pool; null when not started.
-    std::unique_ptr<regex_program_job> root_program;
+    SP<regex_program_ahead> root_program;
 };
 
 // A record with the given texts pooled, no patterns, version 1 and no entry

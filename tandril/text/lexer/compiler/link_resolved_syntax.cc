@@ -239,17 +239,18 @@ parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax* s
     // The root's patterns are checked first: with their texts pooled, the
     // root's own-engine program, the longest part of the load's set-up, is
     // made on the pool while the rest is checked and set up.
-    task_pool* const tasks = global_task_pool();
+    task_pool* const tasks = regex_program_ahead_pool();
     for (size_t k = 0; k < kept.size(); ++k) {
         for (ResolvedPattern const& pattern : kept[k].second->patterns)
             if (auto failed = linker->check(pattern, path)) {
+                if (out.front()->root_program) out.front()->root_program->drop();
                 free_linked_contexts(out, *arena);
                 return parse_error{{}, "", *failed};
             }
         if (k == 0 && tasks) {
             std::vector<pattern_outline> outlines;
             linker->outline(*out.front(), &outlines);
-            out.front()->root_program = std::make_unique<regex_program_job>(tasks, root_regex_list(outlines));
+            out.front()->root_program = start_regex_program_ahead(tasks, root_regex_list(outlines));
         }
     }
     linker->loaded();
