@@ -153,8 +153,9 @@ result<bool> compile_syntax_patterns(CompiledSyntax* syntax, std::vector<LinkedC
         if (which == 0) {
             checked = check();
         } else if (!has_root) {
-            // A file that is not the syntax's first has no root.
-            if (ahead) ahead->drop();
+            // A file that is not the syntax's first has no root; its
+            // compile, if begun, ends within the load.
+            if (ahead) ahead->take();
         } else if (pool) {
             // The linker's program, or this part's own when the pool had
             // not begun it.

@@ -21,7 +21,11 @@ void link_patterns(LinkedContext* context) {
 }
 
 void free_linked_contexts(std::vector<LinkedContext*>& contexts, memory_arena& arena) {
-    for (LinkedContext* context : contexts) delete context;
+    for (LinkedContext* context : contexts) {
+        // A root program the pool has begun does not outlive its records.
+        if (context->root_program) context->root_program->take();
+        delete context;
+    }
     contexts.clear();
     arena.clear();
 }

@@ -243,7 +243,6 @@ parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax* s
     for (size_t k = 0; k < kept.size(); ++k) {
         for (ResolvedPattern const& pattern : kept[k].second->patterns)
             if (auto failed = linker->check(pattern, path)) {
-                if (out.front()->root_program) out.front()->root_program->drop();
                 free_linked_contexts(out, *arena);
                 return parse_error{{}, "", *failed};
             }
