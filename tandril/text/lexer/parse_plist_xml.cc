@@ -129,6 +129,9 @@ bool named(xml_node const* node, char const* name) {
 parse_result<bool> read_plist_element(xml_node const* element, plist_key_table* table, plist_value* out) {
     if (named(element, "dict")) {
         out->kind = plist_kind::dictionary;
+        unsigned long children = 0;
+        for (xml_node const* child = element->first_node(); child; child = child->next_sibling()) ++children;
+        out->dictionary.reserve(children / 2);
         std::string joined;
         for (xml_node const* key = element->first_node(); key; ) {
             if (!named(key, "key")) return plist_failure("Expected element key");
