@@ -28,14 +28,13 @@ int element_depth(char const* p) {
     int depth = 0;
     int deepest = 0;
     while ((p = std::strchr(p, '<')) != nullptr && deepest <= max_plist_depth) {
-        if (std::strncmp(p, "<!--", 4) == 0) {
-            p = skip_past(p + 4, "-->");
-        } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
-            p = skip_past(p + 9, "]]>");
+        // Most tags are elements: the second byte tells them from the rest.
+        if (p[1] == '!') {
+            if (std::strncmp(p, "<!--", 4) == 0) p = skip_past(p + 4, "-->");
+            else if (std::strncmp(p, "<![CDATA[", 9) == 0) p = skip_past(p + 9, "]]>");
+            else p = skip_past(p + 2, ">");
         } else if (p[1] == '?') {
             p = skip_past(p + 2, "?>");
-        } else if (p[1] == '!') {
-            p = skip_past(p + 2, ">");
         } else if (p[1] == '/') {
             depth = std::max(0, depth - 1);
             p = skip_past(p + 2, ">");
