@@ -43,18 +43,24 @@ parse_result<SyntaxDefinition> read_definition_to_resolve(SyntaxCompileContext* 
 
 uint16_t context_name_prefixer::name(uint16_t name) {
     if (unsigned const found = prefixed.find(name); found != prefixed.end().position()) return prefixed.at(found).second;
-    substring const text = table->string16(name);
-    uint16_t const full_name = name == top_level_main_id || is_external_reference(text).external ? name : with_prefix(name);
+    uint16_t const full_name = kept(name) ? name : with_prefix(name);
     prefixed.insert({name, full_name});
     return full_name;
 }
 
 uint16_t context_name_prefixer::context(uint16_t name) {
-    // A prefixed name differs from the name, whose text lacks the prefix.
     if (unsigned const found = prefixed.find(name); found != prefixed.end().position()) {
-        if (uint16_t const full_name = prefixed.at(found).second; full_name != name) return full_name;
+        uint16_t const full_name = prefixed.at(found).second;
+        return full_name == name ? with_prefix(name) : full_name;
     }
-    return with_prefix(name);
+    uint16_t const full_name = with_prefix(name);
+    // References met later name the context too.
+    if (!kept(name)) prefixed.insert({name, full_name});
+    return full_name;
+}
+
+bool context_name_prefixer::kept(uint16_t name) const {
+    return name == top_level_main_id || is_external_reference(table->string16(name)).external;
 }
 
 uint16_t context_name_prefixer::with_prefix(uint16_t name) {

@@ -45,6 +45,7 @@ struct context_name_prefixer {
     void patterns(std::vector<PatternDefinition>* patterns);
 
 private:
+    bool kept(uint16_t name) const;  // a name that is not prefixed
     uint16_t with_prefix(uint16_t name);
 };
 
