@@ -131,9 +131,9 @@ parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t ref
     }
     definition.contexts = std::move(prefixed);
 
-    if (auto failure = expand_definition_patterns(&definition, collect_variables(definition), table))
-        return *failure;
-    for (auto const& [name, context] : in_name_order(definition.contexts, *table))
+    auto const contexts = in_name_order(definition.contexts, *table);
+    if (auto failure = expand_definition_patterns(contexts, collect_variables(definition), table)) return *failure;
+    for (auto const& [name, context] : contexts)
         add_context(state, name, std::move(*context));
     return full_name;
 }
