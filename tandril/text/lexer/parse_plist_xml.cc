@@ -28,14 +28,13 @@ int element_depth(char const* p) {
     int depth = 0;
     int deepest = 0;
     while ((p = std::strchr(p, '<')) != nullptr && deepest <= max_plist_depth) {
-        if (std::strncmp(p, "<!--", 4) == 0) {
-            p = skip_past(p + 4, "-->");
-        } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
-            p = skip_past(p + 9, "]]>");
+        // Most tags are elements: the second byte tells them from the rest.
+        if (p[1] == '!') {
+            if (std::strncmp(p, "<!--", 4) == 0) p = skip_past(p + 4, "-->");
+            else if (std::strncmp(p, "<![CDATA[", 9) == 0) p = skip_past(p + 9, "]]>");
+            else p = skip_past(p + 2, ">");
         } else if (p[1] == '?') {
             p = skip_past(p + 2, "?>");
-        } else if (p[1] == '!') {
-            p = skip_past(p + 2, ">");
         } else if (p[1] == '/') {
             depth = std::max(0, depth - 1);
             p = skip_past(p + 2, ">");
@@ -129,6 +128,9 @@ bool named(xml_node const* node, char const* name) {
 parse_result<bool> read_plist_element(xml_node const* element, plist_key_table* table, plist_value* out) {
     if (named(element, "dict")) {
         out->kind = plist_kind::dictionary;
+        unsigned long children = 0;
+        for (xml_node const* child = element->first_node(); child; child = child->next_sibling()) ++children;
+        out->dictionary.reserve(children / 2);
         std::string joined;
         for (xml_node const* key = element->first_node(); key; ) {
             if (!named(key, "key")) return plist_failure("Expected element key");

@@ -6,13 +6,29 @@
 #include "tandril/text/lexer/plist_key_table.h"
 
 bool plist_dictionary::insert(uint32_t key, plist_value value) {
-    if (index_.find(key) != index_.end().position()) return false;
-    index_.insert({key, static_cast<uint32_t>(entries_.size())});
+    if (entries_.size() < indexed_from) {
+        if (find(key)) return false;
+    } else {
+        unsigned long const hash = plist_key_index_traits::hash(key);
+        unsigned slot;
+        if (index_.find_slot(hash, key, &slot)) return false;
+        index_.insert_at(slot, hash, std::pair{key, static_cast<uint32_t>(entries_.size())});
+    }
     entries_.push_back(plist_entry{key, std::move(value)});
+    if (entries_.size() == indexed_from) {
+        index_.reserve(2 * indexed_from);
+        for (uint32_t i = 0; i < indexed_from; ++i) index_.insert({entries_[i].key, i});
+    }
     return true;
 }
 
 plist_value const* plist_dictionary::find(uint32_t key) const {
+    if (entries_.size() < indexed_from) {
+        for (plist_entry const& entry : entries_) {
+            if (entry.key == key) return &entry.value;
+        }
+        return nullptr;
+    }
     unsigned found = index_.find(key);
     if (found == index_.end().position()) return nullptr;
     return &entries_[index_.at(found).second].value;
@@ -20,7 +36,7 @@ plist_value const* plist_dictionary::find(uint32_t key) const {
 
 void plist_dictionary::reserve(unsigned long n) {
     entries_.reserve(n);
-    index_.reserve(n);
+    if (n >= indexed_from) index_.reserve(n);
 }
 
 unsigned long plist_dictionary::size() const { return entries_.size(); }

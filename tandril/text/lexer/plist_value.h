@@ -40,8 +40,12 @@ public:
     unsigned long size() const;
 
 private:
+    // Nearly every dictionary of a grammar is smaller: a search in order
+    // costs less than building an index, which is made once one grows to it.
+    static constexpr unsigned long indexed_from = 8;
+
     std::vector<plist_entry> entries_;  // in order of insertion
-    basic_hash_set<std::pair<uint32_t, uint32_t>, plist_key_index_traits> index_;
+    basic_hash_set<std::pair<uint32_t, uint32_t>, plist_key_index_traits> index_;  // empty below indexed_from
 };
 
 struct plist_value {

@@ -106,6 +106,8 @@ parse_result<bool> convert_tm_rule(TmRule const& rule, SyntaxDefinition* definit
         }
         if (begin_end.apply_end_pattern_last) inner->patterns.push_back(std::move(end));
     } else if (rule.patterns) {
+        // Each nested rule adds a pattern; a nested list adds more, rarely.
+        if (target->patterns.empty()) target->patterns.reserve(rule.patterns->patterns.size());
         for (TmRulePointer const& nested : rule.patterns->patterns) {
             if (auto converted = convert_tm_rule(*nested, definition, target, names); !converted.ok()) return converted;
         }
@@ -130,6 +132,7 @@ parse_result<SyntaxDefinition> convert_tm_grammar(TmGrammar const& grammar, uint
     definition.hidden = grammar.hidden;
     ContextDefinition* main = add_context(&definition, main_context_id);
     main->file = file;
+    main->patterns.reserve(grammar.patterns.size());
     for (TmRulePointer const& rule : grammar.patterns) {
         if (auto converted = convert_tm_rule(*rule, &definition, main, names); !converted.ok()) return converted.error();
     }

@@ -110,6 +110,7 @@ parse_result<std::vector<TmRulePointer>> read_tm_patterns(uint16_t file, plist_d
     if (found->kind != plist_kind::array) {
         return refused_at(plist_error("Patterns must be an array"), tm_key_path(patterns_place));
     }
+    rules.reserve(found->array.size());
     for (size_t i = 0; i < found->array.size(); ++i) {
         tm_place const element{&patterns_place, {}, static_cast<long>(i)};
         auto read = read_tm_rule(file, found->array[i], keys, names, element);

@@ -61,9 +61,10 @@ parse_result<ResolvedSyntax> compile_read_syntax(SyntaxCompileContext* context, 
     out.branch_points.insert({no_text, 0u});
     if (flags & compile_header_only) return out;
 
-    if (auto failure = expand_definition_patterns(&definition, variables, table)) return *failure;
+    auto const contexts = in_name_order(definition.contexts, *table);
+    if (auto failure = expand_definition_patterns(contexts, variables, table)) return *failure;
     compile_state state(context, table, &out.branch_points, &out.id_lists);
-    for (auto const& [name, record] : in_name_order(definition.contexts, *table))
+    for (auto const& [name, record] : contexts)
         add_context(&state, name, std::move(*record));
     if (auto failure = resolve_worklist(&state, &out)) return *failure;
     if (auto full = check_compile_table_room(*table)) return *full;

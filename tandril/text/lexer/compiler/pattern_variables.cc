@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "tandril/text/lexer/compiler/compile_texts.h"
-#include "tandril/text/lexer/compiler/name_order.h"
 
 variable_map collect_variables(SyntaxDefinition const& definition) {
     variable_map variables;
@@ -41,9 +40,10 @@ std::optional<parse_error> expand_pattern(PatternDefinition* pattern, variable_m
     return std::nullopt;
 }
 
-std::optional<parse_error> expand_definition_patterns(SyntaxDefinition* definition, variable_map const& variables,
-                                                      string_table* table) {
-    for (auto const& [name, context] : in_name_order(definition->contexts, *table)) {
+std::optional<parse_error> expand_definition_patterns(
+    std::vector<std::pair<uint16_t, ContextDefinition*>> const& contexts, variable_map const& variables,
+    string_table* table) {
+    for (auto const& [name, context] : contexts) {
         for (auto* list : {&context->patterns, &context->extra_patterns})
             for (PatternDefinition& pattern : *list)
                 if (auto failure = expand_pattern(&pattern, variables, table)) return failure;

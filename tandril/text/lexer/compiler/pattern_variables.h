@@ -4,7 +4,10 @@
 // depth included) and the first-line regex. Scopes, names and targets keep
 // their braces.
 
+#include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/string_table.h"
 #include "tandril/text/lexer/compiler/expand_regex_variables.h"
@@ -23,7 +26,8 @@ parse_result<uint16_t> expand_pattern_text(LocatedString const& text, variable_m
 std::optional<parse_error> expand_pattern(PatternDefinition* pattern, variable_map const& variables,
                                           string_table* table);
 
-// Every context in name order, its patterns then its extra patterns; the
-// first failure ends the walk.
-std::optional<parse_error> expand_definition_patterns(SyntaxDefinition* definition, variable_map const& variables,
-                                                      string_table* table);
+// Every context of a definition, given in name order (in_name_order), its
+// patterns then its extra patterns; the first failure ends the walk.
+std::optional<parse_error> expand_definition_patterns(
+    std::vector<std::pair<uint16_t, ContextDefinition*>> const& contexts, variable_map const& variables,
+    string_table* table);

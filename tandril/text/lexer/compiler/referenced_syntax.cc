@@ -43,11 +43,31 @@ parse_result<SyntaxDefinition> read_definition_to_resolve(SyntaxCompileContext* 
 
 uint16_t context_name_prefixer::name(uint16_t name) {
     if (unsigned const found = prefixed.find(name); found != prefixed.end().position()) return prefixed.at(found).second;
-    substring const text = table->string16(name);
-    uint16_t const full_name =
-        name == top_level_main_id || is_external_reference(text).external ? name : intern_text(table, prefix.str() + text.str());
+    uint16_t const full_name = kept(name) ? name : with_prefix(name);
     prefixed.insert({name, full_name});
     return full_name;
+}
+
+uint16_t context_name_prefixer::context(uint16_t name) {
+    if (unsigned const found = prefixed.find(name); found != prefixed.end().position()) {
+        uint16_t const full_name = prefixed.at(found).second;
+        return full_name == name ? with_prefix(name) : full_name;
+    }
+    uint16_t const full_name = with_prefix(name);
+    // References met later name the context too.
+    if (!kept(name)) prefixed.insert({name, full_name});
+    return full_name;
+}
+
+bool context_name_prefixer::kept(uint16_t name) const {
+    return name == top_level_main_id || is_external_reference(table->string16(name)).external;
+}
+
+uint16_t context_name_prefixer::with_prefix(uint16_t name) {
+    substring const text = table->string16(name);
+    buffer.assign(prefix.begin, prefix.end);
+    buffer.append(text.begin, text.end);
+    return intern_text(table, substring(buffer));
 }
 
 void context_name_prefixer::patterns(std::vector<PatternDefinition>* patterns) {
@@ -107,13 +127,13 @@ parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t ref
         names.patterns(&context->extra_patterns);
         if (context->meta_prototype != no_text) context->meta_prototype = names.name(context->meta_prototype);
         names.patterns(&context->patterns);
-        prefixed.insert({intern_text(table, prefix + table->string16(name).str()), context});
+        prefixed.insert({names.context(name), context});
     }
     definition.contexts = std::move(prefixed);
 
-    if (auto failure = expand_definition_patterns(&definition, collect_variables(definition), table))
-        return *failure;
-    for (auto const& [name, context] : in_name_order(definition.contexts, *table))
+    auto const contexts = in_name_order(definition.contexts, *table);
+    if (auto failure = expand_definition_patterns(contexts, collect_variables(definition), table)) return *failure;
+    for (auto const& [name, context] : contexts)
         add_context(state, name, std::move(*context));
     return full_name;
 }

@@ -7,6 +7,7 @@
 // syntax, so a broken reference never fails the compile.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/string_table.h"
@@ -36,9 +37,16 @@ struct context_name_prefixer {
     substring prefix;
     string_table* table;
     text_id_map<uint16_t> prefixed = {};
+    std::string buffer = {};
 
     uint16_t name(uint16_t name);
+    // A context's own name, always prefixed.
+    uint16_t context(uint16_t name);
     void patterns(std::vector<PatternDefinition>* patterns);
+
+private:
+    bool kept(uint16_t name) const;  // a name that is not prefixed
+    uint16_t with_prefix(uint16_t name);
 };
 
 // The stand-in for a file that cannot be read.

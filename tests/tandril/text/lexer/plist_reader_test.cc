@@ -128,6 +128,37 @@ TEST_F(plist_test, refusals_carry_their_messages_and_no_location) {
     }
 }
 
+// Small dictionaries are searched in order and larger ones through an
+// index, so sizes on both sides of the change are read and looked up.
+TEST_F(plist_test, dictionaries_of_every_size_find_their_keys_and_refuse_duplicates) {
+    auto document = [](int keys, int repeated) {
+        std::string text = "<plist><dict>";
+        for (int i = 0; i < keys; ++i) {
+            text += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+        }
+        if (repeated >= 0) text += "<key>k" + std::to_string(repeated) + "</key><true/>";
+        return text + "</dict></plist>";
+    };
+    for (int keys = 1; keys <= 20; ++keys) {
+        plist_result read = parse(document(keys, -1));
+        ASSERT_TRUE(read.ok()) << keys;
+        plist_dictionary const& d = read.value().dictionary;
+        EXPECT_EQ(d.size(), static_cast<unsigned long>(keys));
+        for (int i = 0; i < keys; ++i) {
+            plist_value const* found = d.find(table.keys.intern32("k" + std::to_string(i)));
+            ASSERT_NE(found, nullptr) << keys << " keys, k" << i;
+            EXPECT_EQ(found->integer, i) << keys << " keys";
+        }
+        EXPECT_EQ(d.find(table.keys.intern32("absent")), nullptr) << keys;
+        EXPECT_EQ(check_plist_value(read.value(), table), "") << keys;
+        for (int repeated = 0; repeated < keys; ++repeated) {
+            plist_result twice = parse(document(keys, repeated));
+            ASSERT_FALSE(twice.ok()) << keys << " keys, k" << repeated;
+            EXPECT_EQ(twice.error().message, "Duplicate key: [k" + std::to_string(repeated) + "]");
+        }
+    }
+}
+
 TEST_F(plist_test, the_root_element_name_is_not_looked_at) {
     EXPECT_EQ(reading(parse("<plist><dict><key>a</key><integer>1</integer></dict></plist>")),
               reading(parse("<other><dict><key>a</key><integer>1</integer></dict></other>")));
