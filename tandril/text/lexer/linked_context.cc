@@ -1,5 +1,7 @@
 #include "tandril/text/lexer/linked_context.h"
 
+#include "tandril/text/lexer/pattern_regex_set.h"
+
 LinkedContext* init_linked_context(cstring_pool& pool, substring file, source_location location,
                                    substring meta_scope, substring meta_content_scope, substring syntax_scope,
                                    int32_t clear_scopes) {
