@@ -3,12 +3,10 @@
 #include <mutex>
 
 #include "core/dcheck.h"
-#include "tandril/text/lexer/back_reference_text.h"
 #include "tandril/text/lexer/pattern_outline.h"
 #include "tandril/text/lexer/pattern_scope.h"
 #include "tandril/text/lexer/regex_program_ahead.h"
 #include "tandril/text/lexer/scope_paths.h"
-#include "tandril/text/uregex/back_references.h"
 
 namespace {
 
@@ -65,20 +63,14 @@ context_regexes regexes_of(context_build_source const& source, LinkedContext con
     outline_patterns(from, &outlines);
     context_regexes out;
     out.texts.reserve(outlines.size());
-    for (pattern_outline const& pattern : outlines) {
-        out.texts.push_back(pattern.options);
-        out.texts.back().text = pattern.match;
-        if (pattern.action == action_pop && has_back_reference(substring(pattern.match))) out.has_back_references = true;
+    for (pattern_outline const& pattern : outlines) out.texts.push_back(outline_regex_entry(pattern, false));
+    out.has_back_references = pops_refer_back(outlines);
+    if (!out.has_back_references) {
+        out.list = out.texts;
+    } else {
+        out.searched = source.first_file && linked_index == 0;
+        if (out.searched) out.list = root_regex_list(outlines);
     }
-    out.list = out.texts;
-    if (!out.has_back_references) return out;
-    out.searched = source.first_file && linked_index == 0;
-    if (!out.searched) {
-        out.list.clear();
-        return out;
-    }
-    for (size_t p = 0; p < outlines.size(); ++p)
-        if (outlines[p].action == action_pop) out.list[p].text = fill_back_references(out.list[p].text, {});
     return out;
 }
 

@@ -6,7 +6,6 @@
 // context's patterns to be linked when the context is first built.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "core/memory_arena.h"

@@ -382,8 +382,9 @@ result<bool> defer_regex_sets(std::vector<deferred_regex_set> sets, regex_progra
     // in a workspace of its own. The reading costs a tenth of a parse and
     // vouches for nearly every regex, so few are parsed. Oniguruma compiles
     // the few left, once a text and flag, kept for the build: its compiles
-    // go one at a time, beside the pieces still reading. The trees the own engine takes are not kept: few sets are ever built, and
-    // their builds parse what they need.
+    // go one at a time, beside the pieces still reading. The trees the own
+    // engine takes are not kept: few sets are ever built, and their builds
+    // parse what they need.
     std::vector<char> parsed(distinct.size(), 0);
     std::vector<char> vouched(distinct.size(), 0);
     std::vector<std::optional<result<onig_regex>>> made(distinct.size());
