@@ -318,7 +318,7 @@ private:
             first = false;
             char32_t const c = text[at];
             if (c == '[') return std::nullopt;
-            if (c == '&' && at + 1 < text.size() && text[at + 1] == '&') return std::nullopt;
+            if (intersection_at(at)) return std::nullopt;
             std::optional<char32_t> low;
             if (c == '\\') {
                 if (at + 1 >= text.size()) return std::nullopt;
@@ -339,8 +339,10 @@ private:
             if (at + 1 < text.size() && text[at] == '-' && text[at + 1] != ']') {
                 ++at;
                 std::optional<char32_t> end;
+                // The library reads "&&" there as the intersection, not as
+                // the range's end.
                 if (text[at] == '\\') end = member_escape();
-                else if (text[at] != '[') end = text[at++];
+                else if (text[at] != '[' && !intersection_at(at)) end = text[at++];
                 if (!end || *end < *low) return std::nullopt;
                 high = *end;
             }
@@ -362,6 +364,8 @@ private:
         if (above_member || members.ascii.count() != 1) piece.needs.reset();
         return piece;
     }
+
+    bool intersection_at(size_t i) const { return text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&'; }
 
     // One member character written as an escape, in a class.
     std::optional<char32_t> member_escape() {

@@ -48,6 +48,9 @@ TEST(first_characters, attempts_begin_with_what_the_first_consumed_piece_takes) 
         {"\\1a", "anywhere"},
         {"[[:alpha:]]", "anywhere"},
         {"[a[b]]", "anywhere"},
+        {"[^a&&b]", "anywhere"},
+        // "&&" after a range's dash is the intersection, not the range's end.
+        {"[^y&-&&x]", "anywhere"},
         {"(?x) a", "anywhere"},
         {"\\p{L}", "anywhere"},
         {"a{,", "anywhere"},
