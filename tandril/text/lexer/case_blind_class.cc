@@ -3,6 +3,7 @@
 #include <oniguruma.h>
 
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -79,11 +80,18 @@ bool alike_without_case(std::u32string const& bracket_class, bool looking_behind
 }  // namespace
 
 bool class_matches_alike_without_case(std::u32string const& bracket_class, bool looking_behind) {
-    static std::map<std::pair<std::u32string, bool>, bool> answers;
+    static std::mutex answers_mutex;
+    static std::map<std::pair<std::u32string, bool>, bool> answers;  // under answers_mutex
     auto const key = std::make_pair(bracket_class, looking_behind);
-    auto const found = answers.find(key);
-    if (found != answers.end()) return found->second;
+    {
+        std::lock_guard<std::mutex> hold(answers_mutex);
+        auto const found = answers.find(key);
+        if (found != answers.end()) return found->second;
+    }
+    // Tried outside the lock, so that compiles on other threads do not wait
+    // for it; two threads trying one class reach the same answer.
     bool const answer = alike_without_case(bracket_class, looking_behind);
+    std::lock_guard<std::mutex> hold(answers_mutex);
     // Patterns made while lexing bring classes too: the answers stay few.
     if (answers.size() >= 4096) answers.clear();
     answers.emplace(key, answer);

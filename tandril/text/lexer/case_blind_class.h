@@ -13,8 +13,8 @@
 // a look-behind) or the first (in a look-ahead). Each class is tried
 // against that data once per process.
 //
-// Call only while holding the Oniguruma compile lock, after the library's
-// initialisation (compile_onig_regex does both).
+// Call from any thread, after the library's initialisation (compile_onig_regex
+// sees to it).
 
 #include <string>
 

@@ -2,9 +2,9 @@
 
 #include <oniguruma.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cwchar>
-#include <mutex>
 
 #include "core/utf_conversions.h"
 #include "tandril/text/lexer/case_blind_class.h"
@@ -25,8 +25,7 @@ source_code_location const parse_location{"parse", source_file, 66};
 source_code_location const no_regex_location{"regex_search", source_file, 152};
 source_code_location const search_location{"regex_search", source_file, 184};
 
-std::mutex compile_mutex;
-uint64_t compiles = 0;  // under compile_mutex
+std::atomic<uint64_t> compiles{0};
 
 OnigEncoding encoding() { return ONIG_ENCODING_UTF32_LE; }
 
@@ -122,8 +121,7 @@ OnigRegex compile_padded(std::u32string const& characters, OnigOptionType option
 }  // namespace
 
 result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
-    std::lock_guard<std::mutex> hold(compile_mutex);
-    ++compiles;
+    compiles.fetch_add(1, std::memory_order_relaxed);
     initialise_library_once();
     std::u32string const converted = convert_utf8_to_utf32(rewrite_byte_escapes(pattern));
     if (converted.empty() && !pattern.empty())
@@ -147,10 +145,7 @@ result<onig_regex> compile_onig_regex(substring pattern, uint32_t flags) {
     return onig_regex{holder, pattern.str()};
 }
 
-uint64_t onig_regex_compile_count() {
-    std::lock_guard<std::mutex> hold(compile_mutex);
-    return compiles;
-}
+uint64_t onig_regex_compile_count() { return compiles.load(std::memory_order_relaxed); }
 
 void release_onig_regex(onig_regex* regex) {
     regex->holder.reset();

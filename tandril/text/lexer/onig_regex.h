@@ -7,9 +7,11 @@
 // buffer's characters as they are, and positions come back as character
 // pointers.
 //
-// Compiles are serialised by one process-wide mutex, since the library sets
-// up its encoding tables lazily. A compiled regex may be searched from any
-// number of threads, each with its own onig_match.
+// Compiles run concurrently: once initialised, the library keeps no mutable
+// global state for compiling, freeing or searching distinct regexes; only its
+// global setters (onig_set_*) would race, and the editor calls none. A
+// compiled regex may be searched from any number of threads, each with its
+// own onig_match.
 //
 // The library's header is kept out of this one: its struct names collide with
 // those of the system's regex.h, which other code includes.

@@ -343,4 +343,57 @@ TEST(onig_regex_threads, compiles_and_searches_from_eight_threads) {
     }
 }
 
+// What a pattern compiled with `flags` gives: its error, or its groups and
+// its match on the text.
+std::string outcome_of(std::string const& pattern, uint32_t flags, std::u32string const& text) {
+    result<onig_regex> regex = compile_onig_regex(pattern, flags);
+    if (!regex.ok()) return "error " + regex.error().message;
+    search_outcome const found = search(regex.value(), text, 0, static_cast<long>(text.size()));
+    std::string outcome = std::to_string(onig_regex_group_count(regex.value())) + (found.found ? " found" : " none");
+    for (long span : found.spans) outcome += " " + std::to_string(span);
+    return outcome;
+}
+
+// Distinct regexes compiled and freed from six threads at once (look-arounds
+// of classes never asked before among them, so the class answers are filled
+// concurrently too), each compared afterwards with the same pattern compiled
+// alone. It cannot prove the library safe, but its shared state going wrong
+// shows here as a different outcome, and the wrapper's as a race under TSan.
+TEST(onig_regex_threads, distinct_regexes_compiled_at_once_give_what_they_give_alone) {
+    std::u32string const text = U"Straße STRASSE q-Q7 the_the zz9 x1 \u00C0\u00E0 ab_AB k\u212A 42 -x";
+    std::vector<std::string> patterns;
+    for (int i = 0; i < 150; ++i) {
+        std::string const letter(1, static_cast<char>('a' + i % 25));
+        std::string const count = std::to_string(i % 9 + 1);
+        switch (i % 6) {
+        case 0: patterns.push_back("(?<=[-" + letter + count + "\\w])[A-Z]\\w{0," + count + "}"); break;
+        case 1: patterns.push_back("(?i)(?<![" + letter + "-z" + count + "])(ss|\\d{1," + count + "})"); break;
+        case 2: patterns.push_back("(?<w" + count + letter + ">\\p{L}+)_\\k<w" + count + letter + ">"); break;
+        case 3: patterns.push_back("(?i)[" + letter + "-z&&[^" + count + "]]+(?=[\\s" + letter + "])"); break;
+        case 4: patterns.push_back("(a|b" + letter + "{" + count + "}|\\h)+(?!" + count + ")"); break;
+        default: patterns.push_back("(" + letter + "{" + count + "}|[z-" + letter + "]"); break;  // errors
+        }
+    }
+
+    size_t const thread_count = 6;
+    std::vector<std::vector<std::string>> seen(thread_count, std::vector<std::string>(patterns.size()));
+    std::latch start(static_cast<std::ptrdiff_t>(thread_count));
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < thread_count; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            // Each thread starts elsewhere, so that distinct patterns meet.
+            for (size_t k = 0; k < patterns.size(); ++k) {
+                size_t const i = (k + t * patterns.size() / thread_count) % patterns.size();
+                seen[t][i] = outcome_of(patterns[i], static_cast<uint32_t>(i % 4), text);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        std::string const alone = outcome_of(patterns[i], static_cast<uint32_t>(i % 4), text);
+        for (size_t t = 0; t < thread_count; ++t) EXPECT_EQ(seen[t][i], alone) << patterns[i];
+    }
+}
+
 }  // namespace
