@@ -93,6 +93,17 @@ void build_now(context_build_source& source, CompiledContext& context, LinkedCon
     context.regexes.ahead = std::move(ahead);
 }
 
+// The program started ahead for an equal list, or one started now: the
+// first context built takes it, and the others find it among the syntax's.
+SP<regex_program_ahead> program_ahead(CompiledSyntax* syntax, task_pool* pool, regex_list list) {
+    if (list.empty()) return nullptr;
+    std::vector<SP<regex_program_ahead>>& equal_hash = syntax->programs_ahead[hash_regex_list(list)];
+    for (SP<regex_program_ahead> const& started : equal_hash)
+        if (started->regexes() == list) return started;
+    equal_hash.push_back(start_regex_program_ahead(pool, std::move(list)));
+    return equal_hash.back();
+}
+
 // The programs of the unbuilt contexts the context's patterns enter, started
 // on the task pool: the lexer often enters one soon, and most of a first
 // entry's time is its program's compile.
@@ -104,7 +115,7 @@ void start_target_programs(context_build_source& source, LinkedContext const& fr
             CompiledContext* const compiled = source.compiled.at(target);
             if (!compiled->build_source.load(std::memory_order_relaxed) || compiled->regexes.ahead) continue;
             context_regexes made = regexes_of(source, *target, compiled->linked_index);
-            if (made.searched) compiled->regexes.ahead = start_regex_program_ahead(pool, std::move(made.list));
+            if (made.searched) compiled->regexes.ahead = program_ahead(compiled->syntax, pool, std::move(made.list));
         }
 }
 

@@ -7,8 +7,8 @@ CompiledSyntax::CompiledSyntax(std::string path) : path(std::move(path)) {}
 CompiledSyntax::~CompiledSyntax() {
     // No program compiled ahead for the syntax outlives it on the pool: a
     // queued one is dropped, one compiling is waited for.
-    for (auto const& context : contexts)
-        if (context->regexes.ahead) context->regexes.ahead->take();
+    for (auto const& [hash, started] : programs_ahead)
+        for (SP<regex_program_ahead> const& ahead : started) ahead->take();
     // States refer to contexts and escape sets; they go first.
     root_state.reset();
 }

@@ -74,6 +74,10 @@ public:
     // entered, and the lock of those builds.
     std::vector<std::unique_ptr<context_build_source>> build_sources;
     std::mutex context_build_mutex;
+    // The programs started ahead for contexts not yet built, by the hash of
+    // their lists, so that contexts with equal lists share one compile.
+    // Under context_build_mutex.
+    std::unordered_map<uint64_t, std::vector<SP<regex_program_ahead>>> programs_ahead;
     // Where each file's contexts were defined, sorted by index.
     std::unordered_map<std::string, std::vector<std::pair<int32_t, source_location>>> context_sources;
 

@@ -28,12 +28,13 @@ public:
     void drop();
     // The pool's compile, unless it was taken first.
     void run();
+    std::vector<regex_list_entry> const& regexes() const { return list; }
 
 private:
     // The pool holds it while it compiles.
     std::mutex lock;
     bool taken = false;  // under `lock`
-    std::vector<regex_list_entry> list;
+    std::vector<regex_list_entry> const list;
     SP<shared_regex_program> program;  // under `lock`
 };
 

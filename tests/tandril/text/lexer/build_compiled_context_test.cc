@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -320,11 +321,19 @@ std::vector<std::pair<CompiledContext const*, SP<regex_program_ahead>>> programs
     return out;
 }
 
-// Each task ends once its compile ran or was skipped: then only `holders`
-// hold the program.
-void wait_for_tasks(std::vector<std::pair<CompiledContext const*, SP<regex_program_ahead>>> const& held, int holders) {
-    for (auto const& [context, ahead] : held)
+// Each task ends once its compile ran or was skipped: then only `held`
+// and, while it lives, the syntax (its list of programs started and the
+// contexts given each) hold the program.
+void wait_for_tasks(std::vector<std::pair<CompiledContext const*, SP<regex_program_ahead>>> const& held,
+                    CompiledSyntax const* syntax) {
+    for (auto const& [context, ahead] : held) {
+        long holders = std::count_if(held.begin(), held.end(), [&](auto const& h) { return h.second == ahead; });
+        if (syntax) {
+            holders += 1;
+            for (auto const& c : syntax->contexts) holders += c->regexes.ahead == ahead ? 1 : 0;
+        }
         while (ahead->reference_count() > holders) std::this_thread::yield();
+    }
 }
 
 // Building a context starts on the pool the programs of the unbuilt
@@ -356,7 +365,7 @@ TEST_F(built_contexts_on_pool_threads, programs_started_ahead_are_taken_or_relea
             EXPECT_TRUE(std::any_of(held.begin(), held.end(), [&](auto const& h) { return h.first == target; }))
                 << "context " << target->index;
         // Lexing once every program is made: each set built takes its own.
-        wait_for_tasks(held, 2);
+        wait_for_tasks(held, syntax.get());
         compiler_test::lexed_tokens(*syntax, c.texts.front());
         for (auto const& [context, ahead] : held) {
             if (!context->regexes.built) continue;
@@ -367,7 +376,7 @@ TEST_F(built_contexts_on_pool_threads, programs_started_ahead_are_taken_or_relea
             if (std::none_of(held.begin(), held.end(), [&](auto const& h) { return h.second == later.second; }))
                 held.push_back(later);
         syntax.reset();
-        wait_for_tasks(held, 1);
+        wait_for_tasks(held, nullptr);
         for (auto const& [context, ahead] : held) {
             EXPECT_EQ(ahead->take(), nullptr) << "a program outlived its syntax";
             ++released;
@@ -375,6 +384,33 @@ TEST_F(built_contexts_on_pool_threads, programs_started_ahead_are_taken_or_relea
     }
     EXPECT_GT(taken, 0u);
     EXPECT_GT(released, taken);
+}
+
+// Contexts whose lists are equal share the program started for the first:
+// it is compiled once, and lexing gives what a syntax built whole gives.
+TEST_F(built_contexts_on_pool_threads, contexts_with_equal_lists_share_one_program_started_ahead) {
+    compiler_test::compile_files files;
+    std::string const same = "    - match: x+\n      scope: s.x\n    - match: ';'\n      pop: true\n";
+    files.write(compiler_test::main_path, "name: T\nscope: source.t\ncontexts:\n  main:\n"
+                                         "    - match: a\n      push: one\n    - match: b\n      push: two\n"
+                                         "    - match: c\n      push: three\n  one:\n" + same + "  two:\n" + same +
+                                         "  three:\n    - match: y\n    - match: ';'\n      pop: true\n");
+    auto syntax = std::make_unique<CompiledSyntax>(compiler_test::main_path);
+    ASSERT_EQ(build(files, syntax->path, syntax.get()), "");
+    std::map<std::string, SP<regex_program_ahead>> started;
+    for (auto const& [context, ahead] : programs_ahead(*syntax))
+        started[context->build_source.load()->linked[static_cast<size_t>(context->linked_index)]->name] = ahead;
+    ASSERT_EQ(started.size(), 3u);
+    EXPECT_EQ(started["one"], started["two"]);
+    EXPECT_NE(started["one"], started["three"]);
+    std::string const text = "axx;bx;cy;\n";
+    std::string const tokens = compiler_test::lexed_tokens(*syntax, text);
+    EXPECT_EQ(started["one"]->take(), nullptr) << "the program was not taken";
+    CompiledSyntax whole(compiler_test::main_path);
+    ASSERT_EQ(build(files, whole.path, &whole), "");
+    build_all_contexts(whole);
+    EXPECT_EQ(compiler_test::lexed_tokens(whole, text), tokens);
+    EXPECT_NE(tokens.find("s.x"), std::string::npos) << tokens;
 }
 
 // Threads building the same contexts at once, each in its own order: every
