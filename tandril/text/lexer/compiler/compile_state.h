@@ -9,10 +9,31 @@
 #include <utility>
 #include <vector>
 
+#include "core/basic_hash_set.h"
+#include "core/integer_hash.h"
 #include "core/memory_arena.h"
 #include "core/string_table.h"
+#include "tandril/text/lexer/compiler/resolved_syntax.h"
 #include "tandril/text/lexer/syntax_compile_context.h"
 #include "tandril/text/lexer/syntax_definition.h"
+
+// A context's patterns as flattening produced them, with the entries it
+// visited and how many includes deep it went below its own list.
+struct flattened_patterns {
+    std::vector<ResolvedPattern> patterns;
+    unsigned long entries = 0;
+    int depth = 0;
+};
+
+struct flattened_by_context_traits {
+    using entry = std::pair<ContextDefinition const*, flattened_patterns>;
+    static unsigned long hash(ContextDefinition const* context) {
+        return hash_integer(reinterpret_cast<uintptr_t>(context));
+    }
+    static unsigned long hash(entry const& e) { return hash(e.first); }
+    static bool equal(entry const& e, entry const& other) { return e.first == other.first; }
+    static bool equal(entry const& e, ContextDefinition const* context) { return e.first == context; }
+};
 
 struct compile_state {
     compile_state(SyntaxCompileContext* context, string_table* table, text_id_map<uint32_t>* branch_points,
@@ -31,6 +52,15 @@ struct compile_state {
     // Pattern entries visited while flattening, bounded so that includes
     // that fan out cannot run for ever below the nesting limit.
     unsigned long entries_visited = 0;
+    // The deepest include level flattening has reached (resolve_patterns.h).
+    int deepest = 0;
+    // Contexts flattened so far, for their next includer
+    // (resolve_context_patterns).
+    basic_hash_set<flattened_by_context_traits::entry, flattened_by_context_traits> flattened;
+    // Counts what makes a flattening depend on the moment it ran: an include
+    // or prototype not found yet, a with_prototype copy. A flattening with
+    // one of those inside is not kept.
+    unsigned long unsettled = 0;
 
     // The context of a full name, or null.
     ContextDefinition* find(uint16_t name) const {

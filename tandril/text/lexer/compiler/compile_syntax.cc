@@ -30,9 +30,9 @@ std::optional<parse_error> resolve_worklist(compile_state* state, ResolvedSyntax
             ContextDefinition const* prototype = state->find(context->meta_prototype);
             if (!prototype)
                 return parse_error{{}, "", "unknown prototype " + state->table->string16(context->meta_prototype).str()};
-            if (auto failure = resolve_patterns(state, prototype->patterns, &flattened, 0)) return failure;
+            if (auto failure = resolve_context_patterns(state, *prototype, &flattened, 0)) return failure;
         }
-        if (auto failure = resolve_patterns(state, context->patterns, &flattened, 0)) return failure;
+        if (auto failure = resolve_context_patterns(state, *context, &flattened, 0)) return failure;
         if (auto full = check_compile_table_room(*state->table)) return full;
         resolved.patterns.assign(flattened.begin(), flattened.end());
         out->contexts.insert({name, std::move(resolved)});
