@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,10 +18,11 @@
 #include "tandril/text/lexer/syntax_compile_context.h"
 #include "tandril/text/lexer/syntax_definition.h"
 
-// A context's patterns as flattening produced them, with the entries it
-// visited and how many includes deep it went below its own list.
+// A context's patterns as flattening produced them (in the compile's
+// flattened_room), with the entries it visited and how many includes deep
+// it went below its own list.
 struct flattened_patterns {
-    std::vector<ResolvedPattern> patterns;
+    std::span<ResolvedPattern const> patterns;
     unsigned long entries = 0;
     int depth = 0;
 };
@@ -57,6 +59,7 @@ struct compile_state {
     // Contexts flattened so far, for their next includer
     // (resolve_context_patterns).
     basic_hash_set<flattened_by_context_traits::entry, flattened_by_context_traits> flattened;
+    memory_arena flattened_room{1ul << 16};
     // Counts what makes a flattening depend on the moment it ran: an include
     // or prototype not found yet, a with_prototype copy. A flattening with
     // one of those inside is not kept.

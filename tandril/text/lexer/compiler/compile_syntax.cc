@@ -1,5 +1,6 @@
 #include "tandril/text/lexer/compiler/compile_syntax.h"
 
+#include <span>
 #include <utility>
 
 #include "tandril/text/lexer/compiler/compile_state.h"
@@ -32,9 +33,13 @@ std::optional<parse_error> resolve_worklist(compile_state* state, ResolvedSyntax
                 return parse_error{{}, "", "unknown prototype " + state->table->string16(context->meta_prototype).str()};
             if (auto failure = resolve_context_patterns(state, *prototype, &flattened, 0)) return failure;
         }
-        if (auto failure = resolve_context_patterns(state, *context, &flattened, 0)) return failure;
+        // A context its includers flattened already is copied from there.
+        flattened_patterns const* known = flattened.empty() ? reusable_flattening(state, *context, 0) : nullptr;
+        if (!known)
+            if (auto failure = resolve_context_patterns(state, *context, &flattened, 0)) return failure;
         if (auto full = check_compile_table_room(*state->table)) return full;
-        resolved.patterns.assign(flattened.begin(), flattened.end());
+        std::span<ResolvedPattern const> const patterns = known ? known->patterns : flattened;
+        resolved.patterns.assign(patterns.begin(), patterns.end());
         out->contexts.insert({name, std::move(resolved)});
     }
     return std::nullopt;

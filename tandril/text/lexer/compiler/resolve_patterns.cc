@@ -1,8 +1,10 @@
 #include "tandril/text/lexer/compiler/resolve_patterns.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/log.h"
@@ -102,19 +104,23 @@ std::optional<parse_error> resolve_patterns(compile_state* state, std::vector<Pa
     return std::nullopt;
 }
 
+flattened_patterns const* reusable_flattening(compile_state* state, ContextDefinition const& context, int depth) {
+    unsigned const found = state->flattened.find(&context);
+    if (found == state->flattened.end().position()) return nullptr;
+    flattened_patterns const& known = state->flattened.at(found).second;
+    if (depth + known.depth >= max_include_depth ||
+        state->entries_visited + known.entries > max_visited_pattern_entries)
+        return nullptr;
+    state->entries_visited += known.entries;
+    state->deepest = std::max(state->deepest, depth + known.depth);
+    return &known;
+}
+
 std::optional<parse_error> resolve_context_patterns(compile_state* state, ContextDefinition const& context,
                                                     std::vector<ResolvedPattern>* out, int depth) {
-    unsigned const found = state->flattened.find(&context);
-    bool const kept = found != state->flattened.end().position();
-    if (kept) {
-        flattened_patterns const& known = state->flattened.at(found).second;
-        if (depth + known.depth < max_include_depth &&
-            state->entries_visited + known.entries <= max_visited_pattern_entries) {
-            out->insert(out->end(), known.patterns.begin(), known.patterns.end());
-            state->entries_visited += known.entries;
-            state->deepest = std::max(state->deepest, depth + known.depth);
-            return std::nullopt;
-        }
+    if (flattened_patterns const* known = reusable_flattening(state, context, depth)) {
+        out->insert(out->end(), known->patterns.begin(), known->patterns.end());
+        return std::nullopt;
     }
     size_t const start = out->size();
     unsigned long const entries = state->entries_visited;
@@ -123,8 +129,16 @@ std::optional<parse_error> resolve_context_patterns(compile_state* state, Contex
     auto failure = resolve_patterns(state, context.patterns, out, depth);
     int const reached = state->deepest;
     state->deepest = std::max(deepest, reached);
-    if (failure || kept || state->unsettled != unsettled) return failure;
-    state->flattened.insert({&context, flattened_patterns{std::vector<ResolvedPattern>(out->begin() + start, out->end()),
-                                                          state->entries_visited - entries, reached - depth}});
+    // A kept flattening walked again crossed a bound, so it failed here.
+    if (failure || state->unsettled != unsettled) return failure;
+    // Kept in the compile's arena, which frees them all at once.
+    static_assert(std::is_trivially_copyable_v<ResolvedPattern> && std::is_trivially_destructible_v<ResolvedPattern>);
+    size_t const count = out->size() - start;
+    auto* const room = count == 0 ? nullptr
+                                  : static_cast<ResolvedPattern*>(state->flattened_room.alloc(
+                                        alignof(ResolvedPattern), count * sizeof(ResolvedPattern)));
+    std::uninitialized_copy(out->begin() + static_cast<long>(start), out->end(), room);
+    state->flattened.insert(
+        {&context, flattened_patterns{{room, count}, state->entries_visited - entries, reached - depth}});
     return std::nullopt;
 }

@@ -27,3 +27,7 @@ std::optional<parse_error> resolve_patterns(compile_state* state, std::vector<Pa
 // visiting bound is the walk done again, to fail where it always did.
 std::optional<parse_error> resolve_context_patterns(compile_state* state, ContextDefinition const& context,
                                                     std::vector<ResolvedPattern>* out, int depth);
+
+// The context's kept flattening, counted as visited at `depth`, when copying
+// it stays within the bounds; else null.
+flattened_patterns const* reusable_flattening(compile_state* state, ContextDefinition const& context, int depth);
