@@ -83,3 +83,8 @@ struct compile_state {
 // Stores the context under the name in M (replacing one of that name) and
 // appends it to W; the record stays valid until the state goes.
 ContextDefinition* add_context(compile_state* state, uint16_t name, ContextDefinition context);
+
+// Takes over the records the definition owns, then adds the named ones as
+// add_context would, in the order given, without copying them.
+void adopt_contexts(compile_state* state, SyntaxDefinition* definition,
+                    std::vector<std::pair<uint16_t, ContextDefinition*>> const& named);

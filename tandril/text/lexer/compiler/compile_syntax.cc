@@ -69,8 +69,7 @@ parse_result<ResolvedSyntax> compile_read_syntax(SyntaxCompileContext* context, 
     auto const contexts = in_name_order(definition.contexts, *table);
     if (auto failure = expand_definition_patterns(contexts, variables, table)) return *failure;
     compile_state state(context, table, &out.branch_points, &out.id_lists);
-    for (auto const& [name, record] : contexts)
-        add_context(&state, name, std::move(*record));
+    adopt_contexts(&state, &definition, contexts);
     if (auto failure = resolve_worklist(&state, &out)) return *failure;
     if (auto full = check_compile_table_room(*table)) return *full;
     return out;

@@ -138,7 +138,6 @@ parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t ref
 
     auto const contexts = in_name_order(definition.contexts, *table);
     if (auto failure = expand_definition_patterns(contexts, collect_variables(definition), table)) return *failure;
-    for (auto const& [name, context] : contexts)
-        add_context(state, name, std::move(*context));
+    adopt_contexts(state, &definition, contexts);
     return full_name;
 }
