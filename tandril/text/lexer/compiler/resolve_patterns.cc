@@ -129,7 +129,8 @@ std::optional<parse_error> resolve_context_patterns(compile_state* state, Contex
     auto failure = resolve_patterns(state, context.patterns, out, depth);
     int const reached = state->deepest;
     state->deepest = std::max(deepest, reached);
-    // A kept flattening walked again crossed a bound, so it failed here.
+    // A kept flattening is walked again only past a bound, which fails, so
+    // none is kept twice.
     if (failure || state->unsettled != unsettled) return failure;
     // Kept in the compile's arena, which frees them all at once.
     static_assert(std::is_trivially_copyable_v<ResolvedPattern> && std::is_trivially_destructible_v<ResolvedPattern>);
