@@ -7,3 +7,13 @@ ContextDefinition* add_context(compile_state* state, uint16_t name, ContextDefin
     state->worklist.emplace_back(name, stored);
     return stored;
 }
+
+void adopt_contexts(compile_state* state, SyntaxDefinition* definition,
+                    std::vector<std::pair<uint16_t, ContextDefinition*>> const& named) {
+    for (std::unique_ptr<ContextDefinition>& owned : definition->context_storage) state->storage.push_back(std::move(owned));
+    definition->context_storage.clear();
+    for (auto const& [name, context] : named) {
+        state->contexts.insert({name, context});
+        state->worklist.emplace_back(name, context);
+    }
+}

@@ -1,5 +1,6 @@
 #include "tandril/text/lexer/compiler/compile_syntax.h"
 
+#include <span>
 #include <utility>
 
 #include "tandril/text/lexer/compiler/compile_state.h"
@@ -30,11 +31,15 @@ std::optional<parse_error> resolve_worklist(compile_state* state, ResolvedSyntax
             ContextDefinition const* prototype = state->find(context->meta_prototype);
             if (!prototype)
                 return parse_error{{}, "", "unknown prototype " + state->table->string16(context->meta_prototype).str()};
-            if (auto failure = resolve_patterns(state, prototype->patterns, &flattened, 0)) return failure;
+            if (auto failure = resolve_context_patterns(state, *prototype, &flattened, 0)) return failure;
         }
-        if (auto failure = resolve_patterns(state, context->patterns, &flattened, 0)) return failure;
+        // A context its includers flattened already is copied from there.
+        flattened_patterns const* known = flattened.empty() ? reusable_flattening(state, *context, 0) : nullptr;
+        if (!known)
+            if (auto failure = resolve_context_patterns(state, *context, &flattened, 0)) return failure;
         if (auto full = check_compile_table_room(*state->table)) return full;
-        resolved.patterns.assign(flattened.begin(), flattened.end());
+        std::span<ResolvedPattern const> const patterns = known ? known->patterns : flattened;
+        resolved.patterns.assign(patterns.begin(), patterns.end());
         out->contexts.insert({name, std::move(resolved)});
     }
     return std::nullopt;
@@ -64,8 +69,7 @@ parse_result<ResolvedSyntax> compile_read_syntax(SyntaxCompileContext* context, 
     auto const contexts = in_name_order(definition.contexts, *table);
     if (auto failure = expand_definition_patterns(contexts, variables, table)) return *failure;
     compile_state state(context, table, &out.branch_points, &out.id_lists);
-    for (auto const& [name, record] : contexts)
-        add_context(&state, name, std::move(*record));
+    adopt_contexts(&state, &definition, contexts);
     if (auto failure = resolve_worklist(&state, &out)) return *failure;
     if (auto full = check_compile_table_room(*table)) return *full;
     return out;

@@ -104,10 +104,15 @@ SyntaxDefinition plain_text_fallback_definition(string_table* table) {
 
 parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t reference) {
     string_table* table = state->table;
-    context_reference_parts const parts = split_context_reference(table->string16(reference));
-    std::string const prefix = parts.file.str() + "#";
-    uint16_t const full_name = intern_text(table, prefix + parts.name.str());
-    if (state->find(intern_text(table, prefix + "main"))) return full_name;
+    substring const text = table->string16(reference);
+    context_reference_parts const parts = split_context_reference(text);
+    std::string const main_name = parts.file.str() + "#main";
+    substring const prefix(main_name.data(), main_name.data() + parts.file.length() + 1);
+    // A reference that names its context is the full name already: most are
+    // a loaded file's own names, met again in every pattern naming them.
+    uint16_t const full_name =
+        parts.file.length() < text.length() ? reference : intern_text(table, prefix.str() + parts.name.str());
+    if (state->find(intern_text(table, substring(main_name)))) return full_name;
 
     auto read = read_definition_to_resolve(state->context, parts.file, table, true);
     SyntaxDefinition definition;
@@ -121,7 +126,7 @@ parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t ref
     main.meta_content_scope = definition.scope;
     main.generated = true;
 
-    context_name_prefixer names{substring(prefix), table};
+    context_name_prefixer names{prefix, table};
     text_id_map<ContextDefinition*> prefixed;
     for (auto const& [name, context] : definition.contexts) {
         names.patterns(&context->extra_patterns);
@@ -133,7 +138,6 @@ parse_result<uint16_t> load_referenced_syntax(compile_state* state, uint16_t ref
 
     auto const contexts = in_name_order(definition.contexts, *table);
     if (auto failure = expand_definition_patterns(contexts, collect_variables(definition), table)) return *failure;
-    for (auto const& [name, context] : contexts)
-        add_context(state, name, std::move(*context));
+    adopt_contexts(state, &definition, contexts);
     return full_name;
 }

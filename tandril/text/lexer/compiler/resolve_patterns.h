@@ -19,3 +19,15 @@ constexpr unsigned long max_visited_pattern_entries = 1ul << 21;
 
 std::optional<parse_error> resolve_patterns(compile_state* state, std::vector<PatternDefinition> const& patterns,
                                             std::vector<ResolvedPattern>* out, int depth);
+
+// resolve_patterns of a context's own patterns. A context flattens to the
+// same patterns wherever it is met, unless something it reaches was missing
+// or copied (compile_state::unsettled), so that flattening is kept and its
+// next includer copies it; only when the copy would cross the nesting or
+// visiting bound is the walk done again, to fail where it always did.
+std::optional<parse_error> resolve_context_patterns(compile_state* state, ContextDefinition const& context,
+                                                    std::vector<ResolvedPattern>* out, int depth);
+
+// The context's kept flattening, counted as visited at `depth`, when copying
+// it stays within the bounds; else null.
+flattened_patterns const* reusable_flattening(compile_state* state, ContextDefinition const& context, int depth);

@@ -13,18 +13,20 @@
 #include "tandril/text/lexer/source_location.h"
 #include "tandril/text/lexer/syntax_definition.h"
 
+// The lists come first and the ids last, so that no padding sits between
+// them: flattening copies a pattern into every context that includes it.
 struct ResolvedPattern {
-    uint16_t match = no_text;
-    uint16_t scope = no_text;
     resolved_ids captures;  // by group number
-    uint32_t action = action_none;
     // Full context names; for an embed of another file, the reference.
     resolved_ids targets;
+    resolved_ids escape_captures;
+    uint32_t action = action_none;
+    int32_t pop = 0;
+    uint16_t match = no_text;
+    uint16_t scope = no_text;
     uint16_t embed_scope = no_text;
     uint16_t escape = no_text;
-    resolved_ids escape_captures;
     uint16_t branch_point = no_text;
-    int32_t pop = 0;
 };
 
 struct ResolvedContext {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "tandril/text/lexer/compiler/with_prototype.h"
 #include "tests/tandril/text/lexer/compiler/compile_fixture.h"
 
 namespace {
@@ -118,6 +119,71 @@ TEST(compiler_cases, header_only_mode_reads_the_header_and_resolves_nothing) {
     auto missing = files.compile(main_path, compile_header_only);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().message, "missing variable v");
+}
+
+// A context is flattened once and copied into its next includers, yet the
+// nesting and visiting bounds stop the compile where walking it again would.
+TEST(compiler_cases, an_included_context_met_again_stops_at_the_same_bounds) {
+    // "main" includes d0 (nine more levels below it), then a chain of
+    // `chain` contexts whose last includes d0 again: the deepest include
+    // sits at chain + 10, and 256 levels are allowed.
+    auto nesting = [](int chain) {
+        std::string text = "  main:\n    - include: d0\n    - include: z0\n";
+        for (int i = 0; i < 10; ++i)
+            text += "  d" + std::to_string(i) + ":\n    - " +
+                    (i < 9 ? "include: d" + std::to_string(i + 1) : std::string("match: a")) + "\n";
+        for (int i = 0; i < chain; ++i)
+            text += "  z" + std::to_string(i) + ":\n    - include: " +
+                    (i + 1 < chain ? "z" + std::to_string(i + 1) : std::string("d0")) + "\n";
+        return text;
+    };
+    // "main" has `matches` patterns, then includes c0 twice; each c<i>
+    // includes c<i+1> twice down to an empty c18. The compile visits
+    // 2^21 - 42 + matches entries, and 2^21 are allowed; "main" is walked
+    // last, so the bound is crossed inside its second copy of c0.
+    auto visiting = [](int matches) {
+        std::string text = "  main:\n";
+        for (int i = 0; i < matches; ++i) text += "    - match: m" + std::to_string(i) + "\n";
+        text += "    - include: c0\n    - include: c0\n";
+        for (int i = 0; i < 18; ++i)
+            text += "  c" + std::to_string(i) + ":\n    - include: c" + std::to_string(i + 1) +
+                    "\n    - include: c" + std::to_string(i + 1) + "\n";
+        return text + "  c18: []\n";
+    };
+    struct bound_case {
+        std::string contexts;
+        char const* message;  // empty when the compile succeeds
+    };
+    bound_case const cases[] = {
+        {nesting(245), ""},
+        {nesting(246), "stack overflow, it's likely there's an include loop"},
+        {visiting(42), ""},
+        {visiting(43), "too many patterns after expanding includes, it's likely there's an include loop"},
+    };
+    for (bound_case const& c : cases) {
+        compile_files files;
+        files.write(main_path, file_with(c.contexts.c_str()));
+        auto compiled = files.compile();
+        EXPECT_EQ(compiled.ok() ? std::string() : compiled.error().message, c.message) << c.contexts.substr(0, 200);
+    }
+}
+
+// A with_prototype copy depends on the compile's size when it is made, so
+// an includer met after another file grew the compile past the context
+// limit fails there, as it did before any flattening was reused.
+TEST(compiler_cases, a_with_prototype_met_again_meets_the_context_limit) {
+    compile_files files;
+    std::string many = "name: O\nscope: source.o\ncontexts:\n  main: []\n";
+    for (unsigned i = 0; i < max_compile_contexts; ++i) many += "  c" + std::to_string(i) + ": []\n";
+    files.write("Packages/O/o.corvane-syntax", many);
+    files.write(main_path, file_with("  main:\n    - include: w\n    - match: o\n"
+                                     "      push: Packages/O/o.corvane-syntax\n    - include: w\n"
+                                     "  w:\n    - match: x\n      push: t\n      with_prototype:\n"
+                                     "        - match: p\n  t: []\n"));
+    auto compiled = files.compile();
+    ASSERT_FALSE(compiled.ok());
+    EXPECT_EQ(compiled.error().message,
+              "Apparent recursion within a with_prototype action: 25000 context sanity limit hit");
 }
 
 // Resolved and linked outcomes of small files.
