@@ -14,6 +14,41 @@
 
 namespace {
 
+// A NUL-terminated copy of every text of the table, by id, back to back in
+// one block of an arena. The table already gives equal texts one id, so the
+// copies need no hashing to be one a text; read right after copying, they
+// are in the cache, where the table's texts are not.
+class copied_texts {
+public:
+    copied_texts(string_table const& table, memory_arena* arena) : starts(table.size() + 2) {
+        size_t const size = table.size();
+        size_t bytes = 1;
+        for (size_t id = 0; id < size; ++id) bytes += table.string16(static_cast<uint16_t>(id)).length() + 1;
+        char* to = static_cast<char*>(arena->alloc(bytes));
+        for (size_t id = 0; id <= size; ++id) {
+            substring const text = id < size ? table.string16(static_cast<uint16_t>(id)) : substring();
+            starts[id] = to;
+            if (!text.empty()) std::memcpy(to, text.begin, text.length());
+            to += text.length();
+            *to++ = 0;
+        }
+        starts[size + 1] = to;
+    }
+
+    // Ids the table did not issue share the last slot: their text is empty.
+    size_t slots() const { return starts.size() - 1; }
+    size_t slot(uint16_t id) const { return std::min<size_t>(id, slots() - 1); }
+    char const* text(uint16_t id) const { return starts[slot(id)]; }
+    // A copy ends where the next begins.
+    substring view(uint16_t id) const {
+        size_t const at = slot(id);
+        return substring(starts[at], starts[at + 1] - 1);
+    }
+
+private:
+    std::vector<char const*> starts;  // by slot, then the end of the block
+};
+
 bool is_derived_name(substring name) {
     return is_anonymous_context_name(name) || is_hashed_context_name(name) || is_file_context_reference(name);
 }
@@ -22,43 +57,43 @@ bool is_derived_name(substring name) {
 // out once an id: targets repeat across the many patterns that include them.
 class derived_names {
 public:
-    explicit derived_names(string_table const& table) : table_(table), known_(table.size(), unknown) {}
+    explicit derived_names(copied_texts const& texts) : texts_(texts), known_(texts.slots(), unknown) {}
     bool operator()(uint16_t id) {
-        if (id >= known_.size()) return is_derived_name(table_.string16(id));
-        if (known_[id] == unknown) known_[id] = is_derived_name(table_.string16(id));
-        return known_[id];
+        uint8_t& known = known_[texts_.slot(id)];
+        if (known == unknown) known = is_derived_name(texts_.view(id));
+        return known;
     }
 
 private:
     static constexpr uint8_t unknown = 2;
-    string_table const& table_;
+    copied_texts const& texts_;
     std::vector<uint8_t> known_;
 };
 
-// The resolved contexts that survive pruning: every root, and every context
-// the compiler made that a surviving context refers to.
 struct kept_context {
     substring name_text;
     uint16_t name;
     ResolvedContext const* context;
 };
 
+// The resolved contexts that survive pruning: every root, and every context
+// the compiler made that a surviving context refers to.
 std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(text_id_map<ResolvedContext> const& contexts,
-                                                                        string_table const& table) {
+                                                                        copied_texts const& texts) {
     std::vector<kept_context> kept;
     kept.reserve(contexts.size());
-    derived_names derived(table);
-    // References to each derived context, by id; -1 for the ids of no
-    // derived context. Derived names are all issued: unissued ids have no text.
-    std::vector<long> counts(table.size(), -1);
+    derived_names derived(texts);
+    // References to each derived context, by slot; -1 for the slots of no
+    // derived context (the shared empty slot never is one).
+    std::vector<long> counts(texts.slots(), -1);
     auto count = [&](uint16_t name) -> long& {
-        long& references = counts[name];
+        long& references = counts[texts.slot(name)];
         if (references < 0) references = 0;
         return references;
     };
     for (auto const& [name, context] : contexts) {
         if (derived(name)) count(name);
-        else kept.push_back({table.string16(name), name, &context});
+        else kept.push_back({texts.view(name), name, &context});
         for (ResolvedPattern const& pattern : context.patterns)
             for (uint16_t target : pattern.targets)
                 if (derived(target)) ++count(target);
@@ -79,7 +114,7 @@ std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(text_id_m
         if (counts[name] <= 0) continue;
         unsigned found = contexts.find(static_cast<uint16_t>(name));
         if (found != contexts.end().position())
-            kept.push_back({table.string16(static_cast<uint16_t>(name)), static_cast<uint16_t>(name), &contexts.at(found).second});
+            kept.push_back({texts.view(static_cast<uint16_t>(name)), static_cast<uint16_t>(name), &contexts.at(found).second});
     }
     // The texts are looked up once, not at every comparison.
     std::sort(kept.begin(), kept.end(), [](kept_context const& a, kept_context const& b) {
@@ -101,26 +136,6 @@ bool enters_contexts(PatternAction action) {
     return action == action_push || action == action_set || action == action_branch || action == action_embed;
 }
 
-// A NUL-terminated copy of every text of the table, by id, in one block of
-// the arena. The table already gives equal texts one id, so the copies need
-// no hashing to be one a text. Ids the table did not issue share the last
-// slot: their text is empty.
-std::vector<char const*> copy_texts(string_table const& table, memory_arena* arena) {
-    size_t const size = table.size();
-    size_t bytes = 1;
-    for (size_t id = 0; id < size; ++id) bytes += table.string16(static_cast<uint16_t>(id)).length() + 1;
-    char* to = static_cast<char*>(arena->alloc(bytes));
-    std::vector<char const*> out(size + 1);
-    for (size_t id = 0; id <= size; ++id) {
-        substring const text = id < size ? table.string16(static_cast<uint16_t>(id)) : substring();
-        out[id] = to;
-        if (!text.empty()) std::memcpy(to, text.begin, text.length());
-        to += text.length();
-        *to++ = 0;
-    }
-    return out;
-}
-
 // Keeps one file's resolved contexts and links each when it is first built.
 // A load checks every pattern's targets and branch point; the table's texts
 // are copied before, so linking needs neither the compile's table nor a
@@ -129,8 +144,7 @@ class deferred_linker final : public pattern_linker {
 public:
     deferred_linker(ResolvedSyntax* syntax, string_table const& table)
         : contexts(std::move(syntax->contexts)), id_lists(std::move(syntax->id_lists)),
-          branch_points(syntax->branch_points), table(&table), pooled(copy_texts(table, &arena)),
-          linked(pooled.size(), nullptr) {
+          branch_points(syntax->branch_points), table(&table), copies(table, &arena), linked(copies.slots(), nullptr) {
         sources.reserve(contexts.size());
     }
 
@@ -138,11 +152,11 @@ public:
     memory_arena const id_lists;  // what the contexts' patterns list
 
     void add(uint16_t name, ResolvedContext const* from, LinkedContext* record) {
-        linked[slot(name)] = record;
+        linked[copies.slot(name)] = record;
         sources[record] = from;
     }
 
-    char const* pooled_text(uint16_t id) const { return pooled[slot(id)]; }
+    copied_texts const& table_texts() const { return copies; }
 
     // The first bad target or branch point of the pattern.
     std::optional<std::string> check(ResolvedPattern const& p, std::string const& path) {
@@ -163,10 +177,10 @@ public:
         out->reserve(patterns.size());
         for (ResolvedPattern const& p : patterns) {
             PatternAction const action = action_of(p);
-            bool const names_groups = std::strchr(pooled_text(p.scope), '$') ||
-                                      (!p.captures.empty() && std::strchr(pooled_text(p.captures[0]), '$'));
+            bool const names_groups = std::strchr(copies.text(p.scope), '$') ||
+                                      (!p.captures.empty() && std::strchr(copies.text(p.captures[0]), '$'));
             size_t const scoped_groups = p.captures.empty() ? 0 : p.captures.size() - 1;
-            out->push_back({action, pooled_text(p.match), pooled_text(p.escape), branch_id(p, action),
+            out->push_back({action, copies.text(p.match), copies.text(p.escape), branch_id(p, action),
                             pattern_regex_options(action, scoped_groups, names_groups)});
         }
     }
@@ -183,20 +197,18 @@ private:
     memory_arena arena{4096};
     // The joined scopes links make (the copies of the table are not in it).
     cstring_pool pool{&arena};
-    // The copy of each text by id: included patterns come back in every
-    // context that includes them, with the same texts.
-    std::vector<char const*> pooled;
-    std::vector<LinkedContext*> linked;  // by name id
+    // Included patterns come back in every context that includes them, with
+    // the same texts.
+    copied_texts const copies;
+    std::vector<LinkedContext*> linked;  // by the slot of the name
     std::unordered_map<LinkedContext const*, ResolvedContext const*> sources;
 
-    size_t slot(uint16_t id) const { return std::min<size_t>(id, pooled.size() - 1); }
-
     LinkedContext* linked_target(uint16_t target) const {
-        return linked[slot(target == top_level_main_id ? main_context_id : target)];
+        return linked[copies.slot(target == top_level_main_id ? main_context_id : target)];
     }
 
     bool embeds_file(ResolvedPattern const& p, PatternAction action) const {
-        return action == action_embed && p.targets.size() == 1 && is_external_reference(substring(pooled_text(p.targets[0]))).external;
+        return action == action_embed && p.targets.size() == 1 && is_external_reference(substring(copies.text(p.targets[0]))).external;
     }
 
     uint32_t branch_id(ResolvedPattern const& p, PatternAction action) const {
@@ -205,8 +217,8 @@ private:
     }
 
     char const* scope_and_whole_match(ResolvedPattern const& p) {
-        char const* const whole = p.captures.empty() ? "" : pooled_text(p.captures[0]);
-        char const* const scope = pooled_text(p.scope);
+        char const* const whole = p.captures.empty() ? "" : copies.text(p.captures[0]);
+        char const* const scope = copies.text(p.scope);
         if (!*whole) return scope;
         if (!*scope) return whole;
         return pool.intern(substring(std::string(scope) + " " + whole));
@@ -215,7 +227,7 @@ private:
     std::vector<char const*> texts(resolved_ids::iterator begin, resolved_ids::iterator end) {
         std::vector<char const*> out;
         out.reserve(static_cast<size_t>(end - begin));
-        for (auto id = begin; id != end; ++id) out.push_back(pooled_text(*id));
+        for (auto id = begin; id != end; ++id) out.push_back(copies.text(*id));
         return out;
     }
 
@@ -223,7 +235,7 @@ private:
         LinkedPattern out;
         out.action = action_of(p);
         if (embeds_file(p, out.action)) {
-            out.embed_reference = pooled_text(p.targets[0]);
+            out.embed_reference = copies.text(p.targets[0]);
         } else if (enters_contexts(out.action)) {
             for (uint16_t target : p.targets) out.targets.push_back(linked_target(target));
         }
@@ -235,9 +247,9 @@ private:
         // match's own scope.
         if (!p.captures.empty()) out.captures = texts(p.captures.begin() + 1, p.captures.end());
         out.scope = scope_and_whole_match(p);
-        out.match = pooled_text(p.match);
-        out.escape = pooled_text(p.escape);
-        out.embed_scope = pooled_text(p.embed_scope);
+        out.match = copies.text(p.match);
+        out.escape = copies.text(p.escape);
+        out.embed_scope = copies.text(p.embed_scope);
         out.escape_captures = texts(p.escape_captures.begin(), p.escape_captures.end());
         return out;
     }
@@ -248,16 +260,17 @@ private:
 parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax* syntax, string_table const& table,
                                                                memory_arena* arena, std::string const& path) {
     SP<deferred_linker> const linker(new deferred_linker(syntax, table));
-    auto const kept = kept_contexts(linker->contexts, table);
+    copied_texts const& texts = linker->table_texts();
+    auto const kept = kept_contexts(linker->contexts, texts);
     std::vector<LinkedContext*> out;
     out.reserve(kept.size());
-    char const* const syntax_scope = linker->pooled_text(syntax->scope);
+    char const* const syntax_scope = texts.text(syntax->scope);
     for (auto const& [name, context] : kept) {
-        LinkedContext* record = init_linked_context(linker->pooled_text(context->file), context->location,
-                                                    linker->pooled_text(context->meta_scope),
-                                                    linker->pooled_text(context->meta_content_scope), syntax_scope,
+        LinkedContext* record = init_linked_context(texts.text(context->file), context->location,
+                                                    texts.text(context->meta_scope),
+                                                    texts.text(context->meta_content_scope), syntax_scope,
                                                     context->clear_scopes);
-        record->name = linker->pooled_text(name);
+        record->name = texts.text(name);
         record->version = context->version;
         record->has_entry_scope = context->has_entry_scope;
         record->linker = linker;
