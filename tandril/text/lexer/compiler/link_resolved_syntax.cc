@@ -76,6 +76,34 @@ struct kept_context {
     ResolvedContext const* context;
 };
 
+// Sorts distinct names in byte order (unsigned, a prefix first) from byte
+// `depth` on, one byte at a time: names share long prefixes (a file's
+// scope and more), which comparing whole names would read again at every
+// comparison.
+void sort_by_name(kept_context* begin, kept_context* end, size_t depth) {
+    while (end - begin > 1) {
+        auto byte = [depth](kept_context const& k) {
+            return depth < k.name_text.length() ? static_cast<int>(static_cast<unsigned char>(k.name_text.begin[depth])) : -1;
+        };
+        int const pivot = byte(begin[(end - begin) / 2]);
+        kept_context* less = begin;
+        kept_context* more = end;
+        for (kept_context* at = begin; at < more;) {
+            int const b = byte(*at);
+            if (b < pivot) std::swap(*less++, *at++);
+            else if (b > pivot) std::swap(*at, *--more);
+            else ++at;
+        }
+        sort_by_name(begin, less, depth);
+        sort_by_name(more, end, depth);
+        // The names are distinct: one at most ends here.
+        if (pivot < 0) return;
+        begin = less;
+        end = more;
+        ++depth;
+    }
+}
+
 // The resolved contexts that survive pruning: every root, and every context
 // the compiler made that a surviving context refers to.
 std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(text_id_map<ResolvedContext> const& contexts,
@@ -116,11 +144,10 @@ std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(text_id_m
         if (found != contexts.end().position())
             kept.push_back({texts.view(static_cast<uint16_t>(name)), static_cast<uint16_t>(name), &contexts.at(found).second});
     }
-    // The texts are looked up once, not at every comparison.
-    std::sort(kept.begin(), kept.end(), [](kept_context const& a, kept_context const& b) {
-        if (a.name == main_context_id || b.name == main_context_id) return a.name == main_context_id && b.name != main_context_id;
-        return a.name_text.compare(b.name_text) < 0;
-    });
+    auto main = std::find_if(kept.begin(), kept.end(), [](kept_context const& k) { return k.name == main_context_id; });
+    size_t const first = main != kept.end() ? 1 : 0;
+    if (first) std::swap(*main, kept.front());
+    sort_by_name(kept.data() + first, kept.data() + kept.size(), 0);
     std::vector<std::pair<uint16_t, ResolvedContext const*>> out;
     out.reserve(kept.size());
     for (kept_context const& k : kept) out.emplace_back(k.name, k.context);
