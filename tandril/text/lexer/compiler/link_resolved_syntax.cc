@@ -15,9 +15,9 @@
 namespace {
 
 // A NUL-terminated copy of every text of the table, by id, back to back in
-// one block of an arena. The table already gives equal texts one id, so the
-// copies need no hashing to be one a text; read right after copying, they
-// are in the cache, where the table's texts are not.
+// one block of an arena. The table already gives equal texts one id, so
+// equal texts share a copy without hashing; read right after copying, the
+// copies are in the cache, where the table's texts are not.
 class copied_texts {
 public:
     copied_texts(string_table const& table, memory_arena* arena) : starts(table.size() + 2) {
@@ -186,7 +186,7 @@ public:
     copied_texts const& table_texts() const { return copies; }
 
     // The first bad target or branch point of the pattern.
-    std::optional<std::string> check(ResolvedPattern const& p, std::string const& path) {
+    std::optional<std::string> check(ResolvedPattern const& p, std::string const& path) const {
         PatternAction const action = action_of(p);
         if (enters_contexts(action) && !embeds_file(p, action))
             for (uint16_t target : p.targets)
