@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     uint8_t const version = in.next() % 2 ? 2 : 1;
     for (int i = 0; i < count; ++i) {
         int const clear = static_cast<int>(in.next() % 5) - 1;
-        LinkedContext* context = init_linked_context(pool, "Packages/Fuzz/Fuzz.corvane-syntax", {}, scopes[in.next() % 4],
+        LinkedContext* context = init_linked_context("Packages/Fuzz/Fuzz.corvane-syntax", {}, scopes[in.next() % 4],
                                                      scopes[in.next() % 4], "source.fuzz", i ? clear : 0);
         context->name = pool.intern(("c" + std::to_string(i)).c_str());
         context->version = version;

@@ -2,16 +2,14 @@
 
 #include "tandril/text/lexer/pattern_regex_set.h"
 
-LinkedContext* init_linked_context(cstring_pool& pool, substring file, source_location location,
-                                   substring meta_scope, substring meta_content_scope, substring syntax_scope,
-                                   int32_t clear_scopes) {
+LinkedContext* init_linked_context(char const* file, source_location location, char const* meta_scope,
+                                   char const* meta_content_scope, char const* syntax_scope, int32_t clear_scopes) {
     auto* context = new LinkedContext;
-    context->name = pool.intern(substring(""));
-    context->file = pool.intern(file);
+    context->file = file;
     context->location = location;
-    context->meta_scope = pool.intern(meta_scope);
-    context->meta_content_scope = pool.intern(meta_content_scope);
-    context->syntax_scope = pool.intern(syntax_scope);
+    context->meta_scope = meta_scope;
+    context->meta_content_scope = meta_content_scope;
+    context->syntax_scope = syntax_scope;
     context->clear_scopes = clear_scopes;
     return context;
 }

@@ -65,11 +65,11 @@ struct LinkedContext {
     SP<regex_program_ahead> root_program;
 };
 
-// A record with the given texts pooled, no patterns, version 1 and no entry
-// scope; the caller sets the name and the rest.
-LinkedContext* init_linked_context(cstring_pool& pool, substring file, source_location location,
-                                   substring meta_scope, substring meta_content_scope, substring syntax_scope,
-                                   int32_t clear_scopes);
+// A record with the given texts, which must outlive it (pooled or static),
+// no patterns, version 1 and no entry scope; the caller sets the name and
+// the rest.
+LinkedContext* init_linked_context(char const* file, source_location location, char const* meta_scope,
+                                   char const* meta_content_scope, char const* syntax_scope, int32_t clear_scopes);
 
 // Links the context's patterns unless they are linked. Links of one linker
 // run one at a time: builds hold their syntax's build mutex.

@@ -16,6 +16,7 @@
 // Contexts made by the compiler that nothing refers to are dropped; "main"
 // comes first, then the rest in byte order of their names. The records take
 // the syntax's contexts and their id lists, leaving it none; the table is read only here. The
-// records' own texts go into `arena`; on failure nothing is left in it.
+// records' texts are copies the linker keeps, and the records hold it, so
+// nothing goes into `arena` here; on failure it is cleared.
 parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax* syntax, string_table const& table,
                                                                memory_arena* arena, std::string const& path);

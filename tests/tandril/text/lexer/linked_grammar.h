@@ -15,8 +15,8 @@ struct linked_grammar {
 
     LinkedContext* add(char const* name, char const* meta = "", char const* content = "", int clear = 0,
                        uint8_t version = 2) {
-        LinkedContext* context = init_linked_context(pool, "Packages/Test/Test.corvane-syntax", {}, meta, content,
-                                                     "source.test", clear);
+        LinkedContext* context = init_linked_context("Packages/Test/Test.corvane-syntax", {}, pool.intern(meta),
+                                                     pool.intern(content), "source.test", clear);
         context->name = pool.intern(name);
         context->version = version;
         contexts.push_back(context);

@@ -54,8 +54,8 @@ TEST(scope_printing, PooledTextsAndLinkedContexts) {
     EXPECT_EQ(pool.intern(substring("meta.block")), first);
     EXPECT_NE(pool.intern(substring("meta.blocks")), first);
     std::vector<LinkedContext*> contexts = {
-        init_linked_context(pool, "Packages/A/A.corvane-syntax", {1, 2}, "meta.block", "", "source.a", 2),
-        init_linked_context(pool, "Packages/A/A.corvane-syntax", {}, "meta.block", "x", "source.a", 0)};
+        init_linked_context(pool.intern(substring("Packages/A/A.corvane-syntax")), {1, 2}, first, "", "source.a", 2),
+        init_linked_context(pool.intern(substring("Packages/A/A.corvane-syntax")), {}, first, "x", "source.a", 0)};
     EXPECT_TRUE(contexts[0]->patterns.empty());
     EXPECT_EQ(contexts[0]->version, 1);
     EXPECT_EQ(contexts[0]->has_entry_scope, 0);

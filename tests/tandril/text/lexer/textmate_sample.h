@@ -54,7 +54,7 @@ private:
     char const* text(uint16_t id) { return id == no_text ? "" : pool.intern(names.string16(id)); }
 
     LinkedContext* new_context(std::string const& name, char const* meta, char const* content) {
-        LinkedContext* context = init_linked_context(pool, "Packages/C/C.tmLanguage", {}, meta, content,
+        LinkedContext* context = init_linked_context("Packages/C/C.tmLanguage", {}, meta, content,
                                                      text(grammar.scope_name), 0);
         context->name = pool.intern(substring(name));
         contexts.push_back(context);

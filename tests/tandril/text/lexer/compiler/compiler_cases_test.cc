@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tandril/text/lexer/compiler/with_prototype.h"
 #include "tests/tandril/text/lexer/compiler/compile_fixture.h"
@@ -279,6 +281,52 @@ TEST(compiler_cases, linking_drops_derived_contexts_nothing_kept_refers_to) {
     link_patterns(linked.value()[0]);
     ASSERT_EQ(linked.value()[0]->patterns.size(), 1u);
     EXPECT_EQ(linked.value()[0]->patterns[0].targets, std::vector<LinkedContext*>{linked.value()[0]});
+    free_linked_contexts(linked.value(), arena);
+}
+
+// The records follow "main" in the byte order of their names, bytes unsigned
+// and a prefix first, whether a name is the compile's or the file's: names
+// sharing long prefixes and bytes past 0x7f, against a plain string sort.
+TEST(compiler_cases, linked_contexts_follow_main_in_byte_order_of_their_names) {
+    compile_files files;
+    string_table& table = files.table;
+    ResolvedSyntax syntax;
+    syntax.branch_points.insert({no_text, 0u});
+    std::vector<std::string> names = {"a", "ab", "a.b", "a\x80", "a\x7f", "A", "", "#anon_a", "#anon_a\xc3",
+                                      "scope:x#a", "scope:x#a.b", "scope:x##anon_1", "scope:x##anon_10", "scope:x##anon_2"};
+    // More names over a few bytes, most of them extending others.
+    char const alphabet[] = {'a', 'b', '.', '#', '\xc3', '\x01'};
+    uint32_t seed = 12345;
+    for (int i = 0; i < 300; ++i) {
+        std::string name = names[seed % names.size()];
+        for (int n = 1 + static_cast<int>(seed % 4); n > 0; --n) {
+            seed = seed * 1103515245 + 12345;
+            name += alphabet[(seed >> 16) % sizeof alphabet];
+        }
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    // Derived contexts are kept through main's references to them.
+    ResolvedContext main;
+    for (std::string const& name : names) {
+        uint16_t const id = table.intern16(substring(name));
+        syntax.contexts.insert({id, ResolvedContext{}});
+        ResolvedPattern push;
+        push.action = action_push;
+        std::span<uint16_t> const ids = resolved_id_room(&syntax.id_lists, 1);
+        ids[0] = id;
+        push.targets = ids;
+        main.patterns.push_back(push);
+    }
+    syntax.contexts.insert({main_context_id, main});
+    memory_arena arena(4096);
+    auto linked = link_resolved_syntax(&syntax, table, &arena, main_path);
+    ASSERT_TRUE(linked.ok()) << linked.error().message;
+    std::vector<std::string> order;
+    for (LinkedContext const* c : linked.value()) order.push_back(c->name);
+    names.insert(names.begin(), "main");
+    EXPECT_EQ(order, names);
     free_linked_contexts(linked.value(), arena);
 }
 
