@@ -326,7 +326,8 @@ std::vector<std::pair<CompiledContext const*, SP<regex_program_ahead>>> programs
 // contexts given each) hold the program.
 void wait_for_tasks(std::vector<std::pair<CompiledContext const*, SP<regex_program_ahead>>> const& held,
                     CompiledSyntax const* syntax) {
-    for (auto const& [context, ahead] : held) {
+    for (auto const& entry : held) {
+        SP<regex_program_ahead> const& ahead = entry.second;
         long holders = std::count_if(held.begin(), held.end(), [&](auto const& h) { return h.second == ahead; });
         if (syntax) {
             holders += 1;
