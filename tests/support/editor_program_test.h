@@ -69,6 +69,19 @@ protected:
             << editor->out() << editor->err();
     }
 
+    // Types `key` into the active sheet once its text takes typing: a sheet
+    // is named while its file still loads, and a loading text refuses keys,
+    // so the key goes again until the title is `unsaved`, the sheet's with
+    // the unsaved mark.
+    void type_first_key(std::string const& key, std::string const& unsaved) {
+        std::string title;
+        for (int tries = 0; tries < 10 && title != unsaved; ++tries) {
+            ASSERT_TRUE(desktop.xdotool({"type", key}));
+            title = desktop.wait_for_active_title(unsaved, 5000);
+        }
+        ASSERT_EQ(title, unsaved);
+    }
+
     // The file once it holds `expected`, or what it holds after about 20 s
     // (a loaded machine may take a while to type and save).
     std::string wait_for_text(std::string const& file, std::string const& expected) {

@@ -140,7 +140,8 @@ protected:
 TEST_F(corvane_text_editing, a_file_given_is_shown_typed_into_and_saved) {
     std::string const file = write("f.txt", "line\n");
     start(file);
-    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "abc"}));
+    ASSERT_NO_FATAL_FAILURE(type_first_key("a", title_of(file, true)));
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "bc"}));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     std::string const expected = write("expected.txt", "abcline\n");
     // A loaded machine may take a while to type and save.
@@ -454,11 +455,12 @@ TEST_F(corvane_text_editing, git_takes_the_commit_message_typed_into_a_waiting_s
                                        rig.environment());
     std::string const message_file = title_of(repo + "/.git/COMMIT_EDITMSG");
     ASSERT_EQ(desktop.wait_for_active_title(message_file, start_timeout_ms), message_file) << commit.err();
-    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "Typed message"}));
+    std::string const message_path = repo + "/.git/COMMIT_EDITMSG";
+    ASSERT_NO_FATAL_FAILURE(type_first_key("T", title_of(message_path, true)));
+    ASSERT_TRUE(desktop.xdotool({"type", "--delay", "30", "yped message"}));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     // A loaded machine may take a while to type and save; a close before
     // the save would leave git an empty message.
-    std::string const message_path = repo + "/.git/COMMIT_EDITMSG";
     for (int tries = 0; tries < 400 && read(message_path).rfind("Typed message", 0) != 0; ++tries) usleep(50000);
     ASSERT_EQ(read(message_path).rfind("Typed message", 0), 0u) << read(message_path);
     EXPECT_TRUE(still_running_after(commit, 100)) << "git went on before the editor closed";

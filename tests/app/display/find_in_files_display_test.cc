@@ -84,15 +84,7 @@ TEST_P(find_in_files_search, return_searches_the_folder_and_f4_opens_the_first_r
         opened = desktop.wait_for_active_title(titled("src/target.c"), 1000);
     }
     ASSERT_EQ(opened, titled("src/target.c"));
-    // The sheet is named while its file still loads, and a loading text
-    // refuses typing: the key is typed again until the text takes it.
-    std::string const unsaved = titled("src/target.c \u2022");
-    std::string typed;
-    for (int tries = 0; tries < 10 && typed != unsaved; ++tries) {
-        ASSERT_TRUE(desktop.xdotool({"type", "X"}));
-        typed = desktop.wait_for_active_title(unsaved, 3000);
-    }
-    ASSERT_EQ(typed, unsaved);
+    ASSERT_NO_FATAL_FAILURE(type_first_key("X", titled("src/target.c \u2022")));
     ASSERT_TRUE(desktop.xdotool({"key", "ctrl+s"}));
     std::string const expected = "int one;\nint two;\nX    needle here;\n";
     EXPECT_EQ(wait_for_text(target, expected), expected);
