@@ -106,8 +106,7 @@ void sort_by_name(kept_context* begin, kept_context* end, size_t depth) {
 
 // The resolved contexts that survive pruning: every root, and every context
 // the compiler made that a surviving context refers to.
-std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(text_id_map<ResolvedContext> const& contexts,
-                                                                        copied_texts const& texts) {
+std::vector<kept_context> kept_contexts(text_id_map<ResolvedContext> const& contexts, copied_texts const& texts) {
     std::vector<kept_context> kept;
     kept.reserve(contexts.size());
     derived_names derived(texts);
@@ -148,10 +147,7 @@ std::vector<std::pair<uint16_t, ResolvedContext const*>> kept_contexts(text_id_m
     size_t const first = main != kept.end() ? 1 : 0;
     if (first) std::swap(*main, kept.front());
     sort_by_name(kept.data() + first, kept.data() + kept.size(), 0);
-    std::vector<std::pair<uint16_t, ResolvedContext const*>> out;
-    out.reserve(kept.size());
-    for (kept_context const& k : kept) out.emplace_back(k.name, k.context);
-    return out;
+    return kept;
 }
 
 PatternAction action_of(ResolvedPattern const& p) {
@@ -292,7 +288,7 @@ parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax* s
     std::vector<LinkedContext*> out;
     out.reserve(kept.size());
     char const* const syntax_scope = texts.text(syntax->scope);
-    for (auto const& [name, context] : kept) {
+    for (auto const& [name_text, name, context] : kept) {
         LinkedContext* record = init_linked_context(texts.text(context->file), context->location,
                                                     texts.text(context->meta_scope),
                                                     texts.text(context->meta_content_scope), syntax_scope,
@@ -310,7 +306,7 @@ parse_result<std::vector<LinkedContext*>> link_resolved_syntax(ResolvedSyntax* s
     // made on the pool while the rest is checked and set up.
     task_pool* const tasks = regex_program_ahead_pool();
     for (size_t k = 0; k < kept.size(); ++k) {
-        for (ResolvedPattern const& pattern : kept[k].second->patterns)
+        for (ResolvedPattern const& pattern : kept[k].context->patterns)
             if (auto failed = linker->check(pattern, path)) {
                 free_linked_contexts(out, *arena);
                 return parse_error{{}, "", *failed};
